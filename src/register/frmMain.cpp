@@ -488,6 +488,10 @@ void frmMain::tmrZOrder_Timer() {
 // ---- Unloading -------------------------------------------------------------------------------
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    if (importing_.RefuseClose(event)) {  // it closes when the import has ended (Importing)
+        closeAsked_ = true;
+        return;
+    }
     if (!notes_->SaveBeforeClosing()) {  // the keeper keeps a note the database would not take yet
         event->ignore();
         return;

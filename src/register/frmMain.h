@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "core/DefaultInstance.h"
+#include "core/JobGuard.h"
 #include "core/modMainWindowServices.h"
 #include "corewindows/clsCommonDialog.h"
 #include "platform/Recordset.h"
@@ -433,4 +435,9 @@ private:
     void ImportTagBucket(const char* procedure, bool allflex);
     // Animal import file
     void BuildImportMenu();
+    JobGuard importing_;
+    bool closeAsked_ = false;         // while an import runs
+    QPointer<QWidget> importReport_;  // the window of every line to check, while it is open
+    void Importing(const std::function<void()>& work);
+    void ImportAnimalsNow(const std::string& text);
 };
