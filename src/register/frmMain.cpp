@@ -30,6 +30,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DesignGeometry.h"
 #include "widgets/TabControl.h"
+#include "widgets/WindowRules.h"
 #include "widgets/WrappingButton.h"
 
 namespace {
@@ -166,6 +167,7 @@ void frmMain::BuildFrame() {
     fraProgress->setPalette(yellow);
     DesignGeometry::Place(fraProgress, {6315, 1380, 6270, 600});
     lblProgress = Make<QLabel>("lblProgress", {90, 30, 6090, 240}, fraProgress);
+    WindowRules::KeepReadable(*lblProgress);  // the window is disabled while it tells of the work
     pbrProgress = new QProgressBar(fraProgress);
     pbrProgress->setObjectName(QStringLiteral("pbrProgress"));
     pbrProgress->setTextVisible(false);
