@@ -287,8 +287,7 @@ TEST_F(PhoneTest, ImportFilesAnimalsGroupsAndCommentsThenTellsThePhone) {
                     std::to_string(cattleDam) + ") ORDER BY AnimalID"),
               "1;0;1;");  // the tag-only entry and the sheep dam are owned now, the cattle tag untouched
     EXPECT_EQ(Cells("SELECT AnimalType || Species FROM Animals WHERE TagNumber='O''NEILL 7'"), "12;");
-    // EIDs are read as the animal file reads them: the chip the known animal has in the stored
-    // form, given in its decimal form, stays with it.
+    // The known animal's chip, given in its decimal form, stays its own.
     EXPECT_EQ(Cells("SELECT EIDNumber, AnimalID=" + k + " FROM EIDs ORDER BY EIDID"),
               "8000CE80075BCD15,1;8000CE82DFDC1C35,0;8000CE82DFDC1C36,0;");
     EXPECT_EQ(Cells("SELECT GroupName FROM Groups WHERE GroupID>2"), "DoB " + Short(2024, 1, 2) + ";Pen (north);");

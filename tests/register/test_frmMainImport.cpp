@@ -157,18 +157,17 @@ TEST_F(ImportTest, SemicolonsBareLineEndsRefusedFilesStopsPartWayAndTheHelp) {
 
 // A report longer than a message can list is read whole in a text window, which can be saved.
 TEST_F(ImportTest, EveryLineToCheckCanBeRead) {
-    frmMain& form = Open();
-    std::string text;
-    for (int line = 1; line <= 23; ++line) text += "UK0123456 " + std::to_string(100 + line) + ",no date\r\n";
+    std::string text, lines;
+    for (int line = 1; line <= 23; ++line) {
+        text += "UK0123456 " + std::to_string(100 + line) + ",no date\r\n";
+        lines += "\r\nLine " + std::to_string(line) + ": the date \"no date\" is not a date and was left out.";
+    }
     prompts.Answer(Prompts::OK);
-    form.ImportAnimals(text);
-    const std::string left = " the date \"no date\" is not a date and was left out.";
-    EXPECT_TRUE(prompts.LastText().ends_with("\r\nLine 20:" + left +
-                                             "\r\n... and 3 more. Every line is listed in the window that opens "
-                                             "next, where File -> Save As keeps the list."))
-        << prompts.LastText();
+    Open().ImportAnimals(text);
+    EXPECT_TRUE(prompts.LastText().ends_with(
+        lines.substr(0, lines.find("\r\nLine 21")) +
+        "\r\n... and 3 more. Every line is listed in the window that opens next, where File -> Save As keeps the list."));
     ASSERT_EQ(TextWindow::OpenWindows().size(), 1u);
-    const std::string all = TextWindow::OpenWindows()[0]->Text();
-    EXPECT_TRUE(all.starts_with("The file has been imported. Please check these lines:\r\nLine 1:" + left));
-    EXPECT_TRUE(all.ends_with("\r\nLine 22:" + left + "\r\nLine 23:" + left + "\r\n")) << all;
+    EXPECT_EQ(TextWindow::OpenWindows()[0]->Text(),
+              "The file has been imported. Please check these lines:" + lines + "\r\n");
 }
