@@ -273,11 +273,17 @@ void ShowDatabaseUnusable(const RuntimeError& error) {
 
 }  // namespace
 
+void WriteErrorLog(const RuntimeError& error, const std::string& procedure, const std::string& object) {
+    WriteLog(error.number, error.description, procedure, object, false);
+}
+
 void LogError(const RuntimeError& error, const std::string& procedure, const std::string& object, bool showMessage) {
     // After a failure of the database as a whole, the rest of the action meets the same
     // failure: the keeper has been told once. One the program carries on past unshown (a
     // compaction another program stopped) ends nothing.
     const bool shown = showMessage && TrapAction::Meets(error);
+    // Damage of the live file is the gateway's to log and tell, once whoever meets it.
+    if (error.Damaged() && DatabaseCreated()) return Database().ReportDamage(error, procedure, object, shown);
     // A database that another program holds, or that refuses writes, is no failure of the
     // program: the keeper reads what to do, and the log keeps what SQLite said.
     const bool plain = error.InUse() || error.ReadOnly();
@@ -318,7 +324,7 @@ bool RunEntry(Connection& db, const std::string& version, const std::vector<std:
     };
     return TrapOr(procedure, "clsDatabase", false, [&] {
         Connection::Transaction transaction(db);
-        for (const auto& statement : statements) execute(statement);
+        for (const auto& statement : modSchema::StatementsToRun(db, statements)) execute(statement);
         execute(ItemUpdate("Version", version));
         transaction.Commit();
         return true;

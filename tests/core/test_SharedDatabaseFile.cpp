@@ -293,7 +293,7 @@ TEST_F(KilledPeer, ACompactionKilledAnywhereLeavesTheDatabaseAsItWas) {
     modCommon::SetKelvoData("Marker", "kept");
     Run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
         "INSERT INTO Animals (TagNumber) SELECT 'A ' || hex(randomblob(200)) FROM n");
-    Run("DELETE FROM Animals WHERE AnimalID % 3 = 0");
+    Run("DELETE FROM Animals WHERE AnimalID > 300");  // whole pages free: the closing compacts
     const std::string content = Content();
     KeepPristine();
     KillAtEveryPoint({"compact", home.ProgramFolder()}, [&] { EXPECT_EQ(Content(), content); });
