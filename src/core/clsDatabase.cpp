@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/ScratchFiles.h"
 #include "core/Trap.h"
@@ -27,6 +29,8 @@ namespace {
 
 const char* const kObject = "clsDatabase";
 const char* const kFileName = "Kelvo.mdb";
+// What the scratch of a copy compacting the file as it closes is labelled.
+const char* const kClosingLabel = "closing";
 
 std::function<void()>& OnlineRestore() {
     static std::function<void()> hook;
@@ -166,6 +170,7 @@ clsDatabase::clsDatabase() {
 }
 
 void clsDatabase::TryOpen() {
+    WaitForClosingCopy();
     std::string path = LivePath();
     try {
         // Two copies of the program starting together for the first time both find no file;
@@ -304,6 +309,10 @@ void clsDatabase::ClearDamage() {
 
 void clsDatabase::OfferRestoreIfUnopened() {
     while (!connection_ && (openInUse_ || openReadOnly_)) {
+        if (openInUse_ && ScratchFolder::HeldElsewhere(modCommon::GetDatabaseFilespec(), kClosingLabel)) {
+            TryOpen();  // the lock was a closing copy's: once it has closed, the file opens
+            continue;
+        }
         const int answer =
             openInUse_
                 ? Prompts::MsgBox("Your Kelvo database is in use by another program, so it cannot be opened now." +
@@ -404,10 +413,34 @@ bool clsDatabase::CompactionWanted() {
 // keeps working on it, and a crash leaves the file as it was. When another program is using the
 // file, it is compacted another time: the program's end waits for it a moment, not the time-out of
 // a keeper's work.
+// The keeper sees that Kelvo is closing until it has; a copy started meanwhile finds the label of
+// the scratch held for as long, and waits rather than meet the compaction's lock.
 void clsDatabase::Compact() {
     connection_->SetBusyTimeout(Program::ScaledMs(1000));
     Trap(
-        "Class_Terminate", kObject, [&] { connection_->Execute("VACUUM"); }, TrapShows::LogOnly);
+        "Class_Terminate", kObject,
+        [&] {
+            ScratchFolder closing(modCommon::GetDatabaseFilespec());
+            closing.Label(kClosingLabel);
+            const Prompts::Notice notice("Kelvo is closing: it is compacting your data. Please wait.", "Closing Kelvo");
+            connection_->Execute("VACUUM");
+        },
+        TrapShows::LogOnly);
+}
+
+// Another copy compacting the file as it closes holds it for a few seconds: it is waited for, with
+// the keeper told why, rather than taken for another program that holds the file.
+void clsDatabase::WaitForClosingCopy() {
+    const std::string folder = modCommon::GetDatabaseFilespec();
+    if (!ScratchFolder::HeldElsewhere(folder, kClosingLabel)) return;
+    const Prompts::Notice notice(
+        "Kelvo is still closing: it is compacting your data. It starts again as soon as "
+        "that has finished.",
+        "Kelvo Is Closing");
+    while (ScratchFolder::HeldElsewhere(folder, kClosingLabel)) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 Connection& clsDatabase::Open() {

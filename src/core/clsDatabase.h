@@ -131,6 +131,7 @@ private:
     static void RestoreWhenFree(long gateway);
     bool CompactionWanted();
     void Compact();
+    void WaitForClosingCopy();
     void ClearDamage();
     void RestoreAtStart();
     Connection& OpenForRestore();

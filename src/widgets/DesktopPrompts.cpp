@@ -15,8 +15,12 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QStringList>
 #include <QUrl>
+
+#include <memory>
+#include <vector>
 
 #include "widgets/DesignGeometry.h"
 
@@ -262,6 +266,23 @@ private:
         if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
         return dialog.exec() == QDialog::Accepted;
     }
+
+    // A bar without an end, which moves while the event loop has its turns; nothing to press.
+    void ShowNotice(const std::string& text, const std::string& title) override {
+        auto notice = std::make_unique<QProgressDialog>(Shown(text), QString(), 0, 0, QApplication::activeWindow());
+        notice->setWindowTitle(Title(title));
+        notice->setCancelButton(nullptr);
+        notice->setMinimumDuration(0);
+        notice->show();
+        QCoreApplication::processEvents();
+        notices_.push_back(std::move(notice));
+    }
+    void HideNotice() override {
+        if (!notices_.empty()) notices_.pop_back();
+    }
+
+private:
+    std::vector<std::unique_ptr<QProgressDialog>> notices_;
 };
 
 bool DesktopPrintDialog(QPrinter& printer, const std::string& title) {
