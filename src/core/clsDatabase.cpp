@@ -269,6 +269,16 @@ clsDatabase::DamageLead::~DamageLead() { database_.damageLead_ = previous_; }
 // The keeper's work stops where it met the damage; the restore road is taken once that work has
 // ended and no other window waits on the keeper (a restore replaces what such a window shows).
 void clsDatabase::OfferRestoreForDamage() {
+    AskToRestore();
+    if (!QCoreApplication::instance()) return RestoreDamaged();
+    // Once the work that met the damage has ended: this may be deep inside it.
+    const long gateway = checkNumber_;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [gateway] { RestoreWhenFree(gateway); }, Qt::QueuedConnection);
+}
+
+// The damage message: Yes, or the program ends.
+void clsDatabase::AskToRestore() {
     const int answer = Prompts::MsgBox(
         Join({damageLead_.empty() ? "Your Kelvo database is damaged:" : damageLead_, LivePath(),
               "Kelvo will write nothing more to it, so that nothing it still holds is lost.",
@@ -278,14 +288,12 @@ void clsDatabase::OfferRestoreForDamage() {
              CRLF),
         Prompts::YesNo | Prompts::Exclamation, "Database Damaged");
     if (answer != Prompts::Yes) Program::End();
-    if (!QCoreApplication::instance()) return RestoreDamaged();
-    const long gateway = checkNumber_;
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [gateway] { RestoreWhenFree(gateway); }, Qt::QueuedConnection);
 }
 
 void clsDatabase::RestoreWhenFree(long gateway) {
-    if (!modCommon::DatabaseCreated() || modCommon::Database().checkNumber_ != gateway) return;
+    if (!modCommon::DatabaseCreated() || modCommon::Database().checkNumber_ != gateway ||
+        !modCommon::Database().damaged_)
+        return;  // restored meanwhile (the start takes the road at once), or another gateway's
     if (QGuiApplication::modalWindow()) {
         QTimer::singleShot(100, QCoreApplication::instance(), [gateway] { RestoreWhenFree(gateway); });
         return;
@@ -293,10 +301,13 @@ void clsDatabase::RestoreWhenFree(long gateway) {
     modCommon::Database().RestoreDamaged();
 }
 
-// Until the data is restored, or the keeper would rather close.
 void clsDatabase::RestoreDamaged() {
+    if (!damaged_) return;
     ChooseRestoreRoad();
-    if (damaged_) return OfferRestoreForDamage();
+    while (damaged_) {
+        AskToRestore();
+        ChooseRestoreRoad();
+    }
     modMainWindowServices::DataReplaced();
 }
 

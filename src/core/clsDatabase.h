@@ -80,6 +80,9 @@ public:
     // not open; No ends the program. A restore that succeeds ends the damage.
     void ReportDamage(const RuntimeError& error, const std::string& procedure, const std::string& object, bool show);
     bool Damaged() const { return damaged_; }
+    // The restore road for damage told: until the data is restored, or the keeper would rather
+    // close (the program ends). The main window, if any, shows the restored data.
+    void RestoreDamaged();
     // What the keeper was doing when damage stopped it, said first in the damage message while
     // this lives (by default, only that the file is damaged).
     class DamageLead {
@@ -127,7 +130,7 @@ private:
     void WholeCheckAnswered();
     void BeforeWrite();
     void OfferRestoreForDamage();
-    void RestoreDamaged();
+    void AskToRestore();
     static void RestoreWhenFree(long gateway);
     bool CompactionWanted();
     void Compact();

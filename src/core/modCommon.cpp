@@ -146,7 +146,35 @@ void ShowVersionMismatch(const std::string& storedVersion) {
         Prompts::OKOnly | Prompts::Exclamation, "Version Mismatch");
 }
 
+namespace {
+
+// The register's start: the file brought up to date, then the country and species window and the
+// main window. Damage met on the way (by a write of the upgrade, which waits for the whole check)
+// ends that part of the start; the keeper takes the restore road it offered at once, and the start
+// goes on with the data restored.
+void StartRegister() {
+    bool current = VersionCheck();
+    if (DatabaseCreated() && Database().Damaged()) {
+        Database().RestoreDamaged();
+        current = VersionCheck();
+    }
+    Trap("Main", kObject, [&] {
+        if (current) {
+            RunIfSet(startup_.ShowSpecies);
+            if (Species != NoSpecies) RunIfSet(startup_.ShowMain);
+        } else if (Database().DatabaseAvailable()) {
+            ShowVersionMismatch(StoredVersionOn(Database()));
+        } else {
+            Prompts::MsgBox("Cannot open your Kelvo database.", Prompts::OKOnly | Prompts::Exclamation,
+                            "Database Open Failure");
+        }
+    });
+}
+
+}  // namespace
+
 void Main(const std::string& arguments) {
+    bool full = false;
     Trap("Main", kObject, [&] {
         OxbrelMode = Program::ExecutableName() == "OxbrelConnect" ? 1 : 0;
         FormatUKSpace = UpperAscii(arguments) == "FORMAT_UK_SPACE";
@@ -155,15 +183,7 @@ void Main(const std::string& arguments) {
         std::string flavour = modRegistry::GetRegistryValue("Flavour", "");
         if (flavour == "Full") {
             EditionCode = FullEdition;
-            if (VersionCheck()) {
-                RunIfSet(startup_.ShowSpecies);
-                if (Species != NoSpecies) RunIfSet(startup_.ShowMain);
-            } else if (Database().DatabaseAvailable()) {
-                ShowVersionMismatch(StoredVersionOn(Database()));
-            } else {
-                Prompts::MsgBox("Cannot open your Kelvo database.", Prompts::OKOnly | Prompts::Exclamation,
-                                "Database Open Failure");
-            }
+            full = true;
         } else if (flavour == "Engineering") {
             EditionCode = EngineeringEdition;
             if (startup_.ShowStickTool) startup_.ShowStickTool(EngineeringEdition);
@@ -173,6 +193,7 @@ void Main(const std::string& arguments) {
             if (startup_.ShowStickTool) startup_.ShowStickTool(SimpleEdition);
         }
     });
+    if (full) StartRegister();
 }
 
 bool ConfirmExit() {

@@ -15,9 +15,10 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
-#include <QProgressDialog>
+#include <QProgressBar>
 #include <QStringList>
 #include <QUrl>
+#include <QVBoxLayout>
 
 #include <memory>
 #include <vector>
@@ -267,12 +268,18 @@ private:
         return dialog.exec() == QDialog::Accepted;
     }
 
-    // A bar without an end, which moves while the event loop has its turns; nothing to press.
+    // The text over a bar without an end, which moves while the event loop has its turns; nothing
+    // to press.
     void ShowNotice(const std::string& text, const std::string& title) override {
-        auto notice = std::make_unique<QProgressDialog>(Shown(text), QString(), 0, 0, QApplication::activeWindow());
+        auto notice = std::make_unique<QDialog>(QApplication::activeWindow());
         notice->setWindowTitle(Title(title));
-        notice->setCancelButton(nullptr);
-        notice->setMinimumDuration(0);
+        auto* layout = new QVBoxLayout(notice.get());
+        layout->addWidget(new QLabel(Shown(text), notice.get()));
+        auto* bar = new QProgressBar(notice.get());
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        layout->addWidget(bar);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
         notice->show();
         QCoreApplication::processEvents();
         notices_.push_back(std::move(notice));
@@ -282,7 +289,7 @@ private:
     }
 
 private:
-    std::vector<std::unique_ptr<QProgressDialog>> notices_;
+    std::vector<std::unique_ptr<QDialog>> notices_;
 };
 
 bool DesktopPrintDialog(QPrinter& printer, const std::string& title) {
