@@ -163,8 +163,9 @@ void Shell(benchmark::State& state, const std::string& command, const char* what
 // ---- Start -----------------------------------------------------------------------------------
 
 // From the gateway's creation (the file opened and checked) and the schema check to the main
-// window shown with its grid filled and drawn; the species window is left out.
-void StartToFilledMainWindow(benchmark::State& state, int animals) {
+// window shown with its grid filled and drawn; the species window is left out. With `untilChecked`,
+// until the whole check of the register, which runs beside the start, has answered too.
+void Start(benchmark::State& state, int animals, bool untilChecked) {
     Shared(animals);
     for (auto _ : state) {
         state.PauseTiming();
@@ -175,26 +176,14 @@ void StartToFilledMainWindow(benchmark::State& state, int animals) {
         frmMain& form = frmMain::Instance();
         form.show();
         Settle();
+        if (untilChecked && modCommon::Database().WaitForWholeCheck() != WholeCheck::Answer::Sound)
+            state.SkipWithError("the check did not find the register sound");
     }
     if (frmMain::Instance().glngGridAnimalsAndTags != animals) state.SkipWithError("wrong row count");
 }
 
-// The same start until the whole check of the register, which runs beside it, has answered.
-void StartUntilWholeCheckAnswered(benchmark::State& state, int animals) {
-    Shared(animals);
-    for (auto _ : state) {
-        state.PauseTiming();
-        DefaultInstance<frmMain>::Unload();
-        modCommon::ReleaseDatabase();
-        state.ResumeTiming();
-        modCommon::VersionCheck();
-        frmMain& form = frmMain::Instance();
-        form.show();
-        Settle();
-        if (modCommon::Database().WaitForWholeCheck() != WholeCheck::Answer::Sound)
-            state.SkipWithError("the check did not find the register sound");
-    }
-}
+void StartToFilledMainWindow(benchmark::State& state, int animals) { Start(state, animals, false); }
+void StartUntilWholeCheckAnswered(benchmark::State& state, int animals) { Start(state, animals, true); }
 
 void QuickCheckBySqlite3Tool_Reference(benchmark::State& state, int animals) {
     Shared(animals);
