@@ -47,13 +47,14 @@ std::string Named(const std::string& separator) {
 }
 
 // The separator a line is split at instead of the program's, or "": the line's tag, its first
-// field, splits into two fields or more at the other separator or at tabs, as in a file made
-// for another computer or saved by a spreadsheet, whatever a later field holds. No tag holds
-// these; a lone one at the end of a tag does not count.
+// field, holds the other separator, as in a file made for another computer or saved by a
+// spreadsheet, even where the fields after the tag are empty; or splits into two fields or more
+// at tabs. No tag holds these; a lone tab beside a tag is a blank to it.
 std::string OtherSeparator(const std::string& line, const std::string& separator) {
     const std::string_view tag = std::string_view(line).substr(0, line.find(separator));
     for (const std::string other : {";", ",", "\t"}) {
         if (other == separator || tag.find(other) == std::string_view::npos) continue;
+        if (other != "\t") return other;
         int filled = 0;
         for (const std::string& field : Split(tag, other))
             if (!TrimBlanksAndTabs(field).empty()) ++filled;

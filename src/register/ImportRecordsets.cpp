@@ -53,8 +53,12 @@ bool ImportRecordsets::WornBefore(const std::string& tag) {
                                       "TagChanges.AnimalID=Animals.AnimalID WHERE Species=" +
                                       species_ + " ORDER BY TagChangeID");
              !rs.Eof(); rs.MoveNext()) {
-            const auto [prefix, number] = modCommon::SplitTag(rs.Field(0).ToStringOr(""));
-            oldTags_->emplace(Fold(prefix + (number.empty() ? "" : " " + number)), rs.Field(1).ToStringOr(""));
+            // As recorded, since a recorded tag may split otherwise when read again ("AB 1" reads as
+            // "AB1"), and in the import's shape for one recorded in another.
+            const std::string old = rs.Field(0).ToStringOr(""), now = rs.Field(1).ToStringOr("");
+            const auto [prefix, number] = modCommon::SplitTag(old);
+            oldTags_->emplace(Fold(old), now);
+            oldTags_->emplace(Fold(prefix + (number.empty() ? "" : " " + number)), now);
         }
     }
     const auto worn = oldTags_->find(Fold(tag));

@@ -121,6 +121,9 @@ TEST_F(ImportTest, SemicolonsBareLineEndsRefusedFilesStopsPartWayAndTheHelp) {
         {"UK0123456 00060,01.04.24,Ewe\r\n\r\nUK0123456 00061,,,Texel; Mule",
          "The file cannot be read as animal data, so nothing has been imported:\r\nIts fields are separated by "
          "commas (,), but on this computer the fields of an animal file are separated by semicolons (;)."},
+        {"UK0123456 00065,,,,",
+         "The file cannot be read as animal data, so nothing has been imported:\r\nIts fields are "
+         "separated by commas (,), but on this computer the fields of an animal file are separated by semicolons (;)."},
         {"UK0123456 00062;01.04.24\nUK0123456 00063\t01.04.24\tEwe\nUK0123456 00064\t\tTexel",
          "The file cannot be read as animal data, so nothing has been imported:\r\nLine 2 (and 1 more): the fields "
          "are separated by tabs, but on this computer the fields of an animal file are separated by semicolons (;)."}};
