@@ -157,3 +157,34 @@ TEST_F(ImportTest, SemicolonsBareLineEndsRefusedFilesStopsPartWayAndTheHelp) {
     EXPECT_EQ(help.find("Windows"), std::string::npos);
     EXPECT_TRUE(help.ends_with("\r\nwhose details you are importing."));
 }
+
+// The program's own export, as the keeper writes it and reads it back, is refused; fields in
+// quotes, as spreadsheets write them, are read without their quotes.
+TEST_F(ImportTest, TheProgramsOwnExportIsRefusedAndQuotedFieldsLoseTheirQuotes) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    frmMain& form = Open();
+    form.cmdSelectAll_Click();
+    const std::string before = Register();
+    for (const auto& [item, what] :
+         {std::pair{form.mnuExportAnimalAllCSV, "details"}, {form.mnuExportMovementAllCSV, "movements"}}) {
+        prompts.ChooseFile(Path("export.csv"));
+        item->trigger();
+        prompts.ChooseFile(Path("export.csv")).Answer(Prompts::OK);
+        form.mnuImportAnimalFromFile->trigger();
+        EXPECT_EQ(prompts.LastText(),
+                  "The file cannot be read as animal data, so nothing has been imported:\r\nThe "
+                  "file is the program's export of the animals' " +
+                      std::string(what) +
+                      ", not an animal file. An animal file has no header line: each line holds an "
+                      "animal's tag, date of birth, gender, breed and EID, then the same for its "
+                      "dam and its sire, separated by commas (,).");
+    }
+    EXPECT_EQ(Register(), before);
+
+    std::ofstream(Path("quoted.csv")) << "\"UK0123456 00001\",\"01/02/2020\",\"Ewe \"\"A\"\"\"\n";
+    prompts.ChooseFile(Path("quoted.csv"));
+    form.mnuImportAnimalFromFile->trigger();
+    EXPECT_EQ(
+        Scalar("SELECT substr(DateOfBirth, 1, 10) || GenderName FROM Animals NATURAL JOIN Genders WHERE AnimalID=1"),
+        "2020-02-01Ewe \"A\"");
+}
