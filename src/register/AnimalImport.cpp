@@ -66,7 +66,7 @@ long AnimalImport::AddOneAnimal(std::array<std::string, 5>& astrAnimalData, long
         if (lngAnimalKind == kAnimal) recordsets_.JoinGroup(kCreatedByImport, animal);
         if (type == 1) recordsets_.PlaceOnHolding(animal, born ? *born : DateTime::Today());
     }
-    if (!eid.empty()) recordsets_.AddEID(animal, eid);
+    if (!eid.empty()) recordsets_.AddEID(animal, eid, astrAnimalData[4]);
     if (lngAnimalKind == kAnimal) recordsets_.JoinLastImport(animal, tag);
     return animal;
 }

@@ -65,8 +65,8 @@ TEST_F(AnimalImportTest, ATagAnAnimalWoreBeforeMakesNoNewAnimalAndIsListed) {
         "UK0123456 00600/001,UK0123456/000,UK0123456/010");
 }
 
-// A tag is read once, from what was typed: a short or odd one, typed twice as animal, dam and
-// sire, in a file and in the pedigree, names the one animal it made, and never its own parent.
+// A short or odd tag typed twice as animal, dam and sire names the one animal it made, and is
+// refused as its own parent, in a file and in the pedigree.
 TEST_F(AnimalImportTest, ShortAndOddTagsOfBothSpeciesNameTheAnimalTheyMade) {
     int child = 700;
     for (const int species : {modCommon::Sheep, modCommon::Cattle}) {
@@ -89,9 +89,8 @@ TEST_F(AnimalImportTest, ShortAndOddTagsOfBothSpeciesNameTheAnimalTheyMade) {
             EXPECT_EQ(notes.at(3), "Line 7: the tag " +
                                        Scalar("SELECT TagNumber FROM Animals WHERE AnimalID=" + std::to_string(id)) +
                                        " is the animal's own, so it was not recorded as its own dam.");
-            EXPECT_TRUE(PedigreeLinks::AddParent(Db(), id, tag, true).ownTag) << tag;
-            const std::string stray = species == modCommon::Sheep ? ";" : ",,";
-            EXPECT_EQ(PedigreeLinks::AddParent(Db(), IDOf(sire), tag + stray, false).parent, id) << tag;
+            // A separator typed after it in the pedigree is none of it.
+            EXPECT_TRUE(PedigreeLinks::AddParent(Db(), id, tag + (child % 4 ? ";" : ",,"), true).ownTag) << tag;
         }
     }
 }

@@ -61,7 +61,8 @@ TEST_F(ImportTest, AnimalsDamsAndSiresLandInTheirGroupsPlacesAndLinks) {
            "\n"
            "UK0123456,,,,,,,,,,,,,,,extra\n"
            "uk0123456 00005,,Ram\n"
-           "UK123456 100001\n";
+           "UK123456 100001\n"
+           "UK0123456 00021,01/01/2031,,,8000000000000ABC\n";
     prompts.ChooseFile(file).Answer(Prompts::Yes).Answer(Prompts::No).Answer(Prompts::OK);
     form.mnuImportAnimalFromFile->trigger();
 
@@ -77,7 +78,10 @@ TEST_F(ImportTest, AnimalsDamsAndSiresLandInTheirGroupsPlacesAndLinks) {
               "Line 6: the fields after the fifteenth were left out.\r\n"
               "Line 2: the date \"31/02/2023\" is not a date and was left out.\r\n"
               "Line 3: the EID \"12345\" is neither a decimal nor a hexadecimal EID and was left out.\r\n"
-              "Line 3: the tag UK0123456 00020 is also on line 1, so this line updated that animal.");
+              "Line 3: the tag UK0123456 00020 is also on line 1, so this line updated that animal.\r\n"
+              "Line 9: the date of birth 01/01/2031 is in the future and was left out.\r\n"
+              "Line 9: the EID 8000000000000ABC is already recorded for the animal UK0123456 00001, so it was not "
+              "added.");
 
     const std::string imported = "3@2024-06-15Imported from file";
     EXPECT_EQ(Sheep("UK0123456 00020"),
@@ -86,6 +90,7 @@ TEST_F(ImportTest, AnimalsDamsAndSiresLandInTheirGroupsPlacesAndLinks) {
     EXPECT_EQ(Sheep("UK0123456 00040"), "2|-|--|-|-|-|-");
     EXPECT_EQ(Sheep("UK0123456"), "1|-|--|UK0123456 00040|-|" + imported + "|2,1 / 1|-|--|-|-|" + imported + "|2,1");
     EXPECT_EQ(Sheep("UK123456 100001"), "1|-|--|-|-|" + imported + "|2,1");
+    EXPECT_EQ(Sheep("UK0123456 00021"), "1|-|--|-|-|" + imported + "|2,1");
     // Existing animals keep their type, places and the parents no line names; the tag-only one
     // takes the gender given, and the cow of the same tag is left as it was.
     EXPECT_EQ(Sheep("UK0123456 00001"), "1|2023-03-01|11|UK0123456 00010|UK0123456 00002|3@2024-01-01|3,1");
