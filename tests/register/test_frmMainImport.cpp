@@ -60,7 +60,7 @@ TEST_F(ImportTest, AnimalsDamsAndSiresLandInTheirGroupsPlacesAndLinks) {
            "UK0123456,,,,,UK0123456 00040\n"
            "\n"
            "UK0123456,,,,,,,,,,,,,,,extra\n"
-           "uk0123456 00005,,Ram\n"
+           "\"uk0123456 00005\",,\"Ram\"\n"  // quoted, as spreadsheets write text
            "UK123456 100001\n"
            "UK0123456 00021,01/01/2031,,,8000000000000ABC\n";
     prompts.ChooseFile(file).Answer(Prompts::Yes).Answer(Prompts::No).Answer(Prompts::OK);
@@ -163,9 +163,8 @@ TEST_F(ImportTest, SemicolonsBareLineEndsRefusedFilesStopsPartWayAndTheHelp) {
     EXPECT_TRUE(help.ends_with("\r\nwhose details you are importing."));
 }
 
-// The program's own export, as the keeper writes it and reads it back, is refused; fields in
-// quotes, as spreadsheets write them, are read without their quotes.
-TEST_F(ImportTest, TheProgramsOwnExportIsRefusedAndQuotedFieldsLoseTheirQuotes) {
+// The program's own exports, as the keeper writes them and reads them back, are refused.
+TEST_F(ImportTest, TheProgramsOwnExportsAreRefused) {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     frmMain& form = Open();
     form.cmdSelectAll_Click();
@@ -185,11 +184,4 @@ TEST_F(ImportTest, TheProgramsOwnExportIsRefusedAndQuotedFieldsLoseTheirQuotes) 
                       "dam and its sire, separated by commas (,).");
     }
     EXPECT_EQ(Register(), before);
-
-    std::ofstream(Path("quoted.csv")) << "\"UK0123456 00001\",\"01/02/2020\",\"Ewe \"\"A\"\"\"\n";
-    prompts.ChooseFile(Path("quoted.csv"));
-    form.mnuImportAnimalFromFile->trigger();
-    EXPECT_EQ(
-        Scalar("SELECT substr(DateOfBirth, 1, 10) || GenderName FROM Animals NATURAL JOIN Genders WHERE AnimalID=1"),
-        "2020-02-01Ewe \"A\"");
 }
