@@ -2,6 +2,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <unordered_map>
 
 #include "core/modCommon.h"
@@ -13,6 +14,13 @@
 namespace {
 
 using Row = std::vector<std::string>;
+
+// The column names of the three exports; the last of the movements' is the sheep's alone.
+const Row kMovementColumns{"Movement Date",    "Tag Number",           "Movement",  "Moved To", "Movement Details",
+                           "EID Number (Hex)", "EID Number (Decimal)", "UK WYSIWYG"};
+const Row kAnimalColumns{"Tag Number", "EID Number", "Date of Birth",     "Gender",
+                         "Breed",      "Location",   "Date of Last Move", "Death Reason"};
+const Row kTagChangeColumns{"Event Date", "Old Tag", "New Tag"};
 
 // The newest EID of the outer query's animal.
 const char* const kNewestEID =
@@ -52,10 +60,7 @@ CsvExports::Table CsvExports::Movements(Connection& db, const std::vector<Chosen
                      " WHERE Species=? ORDER BY EventDate,TagSort",
                  {Value(modCommon::Species)});
     const auto byAnimal = RowsByAnimal(moves);
-    Table table{{"Movement Date", "Tag Number", "Movement", "Moved To", "Movement Details", "EID Number (Hex)",
-                 "EID Number (Decimal)"},
-                {}};
-    if (sheep) table.columns.push_back("UK WYSIWYG");
+    Table table{{kMovementColumns.begin(), kMovementColumns.end() - (sheep ? 0 : 1)}, {}};
     for (const Chosen& chosen : animals) {
         const auto found = byAnimal.find(chosen.animal);
         if (found == byAnimal.end()) continue;
@@ -100,9 +105,7 @@ CsvExports::Table CsvExports::Animals(Connection& db, const std::vector<Chosen>&
                                    " WHERE Animals.Species=?",
                                {Value(modCommon::Species)});
     const auto byAnimal = RowsByAnimal(found);
-    Table table{{"Tag Number", "EID Number", "Date of Birth", "Gender", "Breed", "Location", "Date of Last Move",
-                 "Death Reason"},
-                {}};
+    Table table{kAnimalColumns, {}};
     for (const Chosen& chosen : animals) {
         if (chosen.type == 0 || (ownedOnly && chosen.type != 1)) continue;
         const auto rows = byAnimal.find(chosen.animal);
@@ -115,6 +118,15 @@ CsvExports::Table CsvExports::Animals(Connection& db, const std::vector<Chosen>&
     return table;
 }
 
+std::string CsvExports::ExportOfHeader(const std::vector<std::string>& names) {
+    if (names == kAnimalColumns) return "the animals' details";
+    if (names == kTagChangeColumns) return "the animals' tag changes";
+    if (names == kMovementColumns ||
+        std::equal(names.begin(), names.end(), kMovementColumns.begin(), kMovementColumns.end() - 1))
+        return "the animals' movements";
+    return "";
+}
+
 // TagChanges keeps the old tag of each change; the new one is the animal's tag for its newest
 // change, and the old tag of the next newer change for each older one.
 CsvExports::Table CsvExports::TagChanges(Connection& db, const std::vector<Chosen>& animals) {
@@ -123,7 +135,7 @@ CsvExports::Table CsvExports::TagChanges(Connection& db, const std::vector<Chose
         " FROM TagChanges"
         " ORDER BY AnimalID, EventDate DESC, TagChangeID DESC");
     const auto byAnimal = RowsByAnimal(changes);
-    Table table{{"Event Date", "Old Tag", "New Tag"}, {}};
+    Table table{kTagChangeColumns, {}};
     for (const Chosen& chosen : animals) {
         std::string newTag = chosen.tag;
         const auto found = byAnimal.find(chosen.animal);

@@ -28,6 +28,10 @@ Table Animals(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly
 // Every tag change of the chosen animals, each animal's newest first.
 Table TagChanges(Connection& db, const std::vector<Chosen>& animals);
 
+// What the export whose header line holds these column names exports ("the animals' details"),
+// or "" when they are no export's.
+std::string ExportOfHeader(const std::vector<std::string>& names);
+
 // The file of a table: a header line of column names, then one line of quoted values per row,
 // lines joined by CR LF, and no line end after the last.
 std::string FileText(const Table& table);
