@@ -309,7 +309,8 @@ private:
     // The text over a bar without an end, which moves while the event loop has its turns; nothing
     // to press.
     void ShowNotice(const std::string& text, const std::string& title) override {
-        auto notice = std::make_unique<QDialog>(QApplication::activeWindow());
+        auto notice = std::make_unique<QDialog>(Owner());
+        Usable(*notice);
         notice->setWindowTitle(Title(title));
         auto* layout = new QVBoxLayout(notice.get());
         layout->addWidget(new QLabel(Shown(text), notice.get()));
