@@ -641,6 +641,7 @@ Recordset Connection::QueryInParts(const std::string& whole, const std::vector<s
     for (std::size_t i = 1; i < read.size(); ++i) count += read[i].table_->rows.size();
     table.rows.reserve(count);
     for (std::size_t i = 1; i < read.size(); ++i) {
+        Yielding::TurnIfDue();
         auto& more = read[i].table_->rows;
         std::move(more.begin(), more.end(), std::back_inserter(table.rows));
         more.clear();

@@ -38,24 +38,30 @@ int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offs
 
 int Truncate(sqlite3_file* file, sqlite3_int64 size) { return Methods(file).xTruncate(Real(file), size); }
 
-// The disk may take a while to take a large commit in. Only this file's own sync runs on the
-// other thread, and nothing else touches the file meanwhile: the thread that waits runs no
-// statement in its turns. The system's error number, which tells a full disk, comes back with it.
-int Sync(sqlite3_file* file, int flags) {
-    if (!gTurns.yielding()) return Methods(file).xSync(Real(file), flags);
-    std::future<std::pair<int, int>> synced;
+// What may keep the system a while (a sync of a large commit to the disk, the removal of a large
+// journal) runs on another thread while the thread that asked takes its turns. Nothing else touches
+// the file meanwhile: the thread that waits runs no statement in its turns. The system's error
+// number, which tells a full disk, comes back with the result.
+template <class Call>
+int Aside(Call call) {
+    if (!gTurns.yielding()) return call();
+    std::future<std::pair<int, int>> done;
     try {
-        synced = std::async(std::launch::async, [file, flags] {
-            const int rc = Methods(file).xSync(Real(file), flags);
+        done = std::async(std::launch::async, [&call] {
+            const int rc = call();
             return std::make_pair(rc, errno);
         });
     } catch (const std::system_error&) {
-        return Methods(file).xSync(Real(file), flags);
+        return call();
     }
-    while (synced.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) gTurns.turnIfDue();
-    const auto [rc, error] = synced.get();
+    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) gTurns.turnIfDue();
+    const auto [rc, error] = done.get();
     errno = error;
     return rc;
+}
+
+int Sync(sqlite3_file* file, int flags) {
+    return Aside([&] { return Methods(file).xSync(Real(file), flags); });
 }
 
 int FileSize(sqlite3_file* file, sqlite3_int64* size) { return Methods(file).xFileSize(Real(file), size); }
@@ -122,7 +128,9 @@ int Open(sqlite3_vfs*, sqlite3_filename name, sqlite3_file* file, int flags, int
     return rc;
 }
 
-int Delete(sqlite3_vfs*, const char* name, int syncDir) { return gSystem->xDelete(gSystem, name, syncDir); }
+int Delete(sqlite3_vfs*, const char* name, int syncDir) {
+    return Aside([&] { return gSystem->xDelete(gSystem, name, syncDir); });
+}
 int Access(sqlite3_vfs*, const char* name, int flags, int* out) { return gSystem->xAccess(gSystem, name, flags, out); }
 int FullPathname(sqlite3_vfs*, const char* name, int size, char* out) {
     return gSystem->xFullPathname(gSystem, name, size, out);

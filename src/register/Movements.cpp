@@ -92,8 +92,10 @@ Missing MoveEach(Connection& db, const GridAnimals& animals, long into,
     missing.animals = static_cast<long>(gone.size());
     GridAnimals recorded;
     recorded.reserve(animals.size());
-    for (const GridAnimal& animal : animals)
+    for (const GridAnimal& animal : animals) {
+        if (recorded.size() % 4096 == 0) Connection::Yielding::TurnIfDue();
         if (!gone.count(animal.id)) recorded.push_back(animal);
+    }
     missing.changed = agreed && !agreed(recorded);
     if (missing.changed) return missing;
     std::size_t stepped = 0;

@@ -211,7 +211,10 @@ void frmMain::ActOnSelected(const char* procedure, const std::string& caption, c
         work(SelectedGridAnimals(), [&] {
             TrapAction::ThrowIfEnded();  // the database failed as a whole: no animal after it
             ++done;
-            if (done * 100 / total != (done - 1) * 100 / total) pbrProgress->setValue(static_cast<int>(done));
+            if (done * 100 / total != (done - 1) * 100 / total) {
+                pbrProgress->setValue(static_cast<int>(done));
+                BusyWindow::Turn();
+            }
         });
         pbrProgress->setValue(static_cast<int>(done));
         tmrSetGridRecords_Timer();
