@@ -385,15 +385,12 @@ Connection::Transaction::Transaction(Connection& connection) : db_(connection) {
     }
 }
 
+// A failure here leaves nothing to undo: the outer transaction is gone too.
 Connection::Transaction::~Transaction() {
     if (done_) return;
-    try {
-        if (!savepoint_.empty()) db_.Execute("ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_);
-        else if (db_.InTransaction())  // SQLite may have rolled back already (a full disk)
-            db_.Rollback();
-    } catch (...) {
-        // The outer transaction is gone too; nothing of this one is left to undo.
-    }
+    if (!savepoint_.empty()) db_.ExecuteQuietly("ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_);
+    else if (db_.InTransaction())  // SQLite may have rolled back already (a full disk)
+        db_.ExecuteQuietly("ROLLBACK");
     if (savepoint_.empty()) db_.SetCacheSize(db_.restingCache_);
 }
 
@@ -404,12 +401,11 @@ void Connection::Transaction::Commit() {
 }
 
 // Never raises: a cache of another size changes how fast the work goes, never what it does.
-void Connection::SetCacheSize(long long size) {
-    if (!db_) return;
-    try {
-        Execute("PRAGMA cache_size=" + std::to_string(size));
-    } catch (...) {
-    }
+void Connection::SetCacheSize(long long size) { ExecuteQuietly("PRAGMA cache_size=" + std::to_string(size)); }
+
+// Without a turn first, whose failure it would have to raise or lose.
+void Connection::ExecuteQuietly(const std::string& sql) noexcept {
+    if (db_ && !tTurning) sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 void Connection::SetKeyTable(const std::string& table, const std::string& column, const std::vector<long long>& keys) {
@@ -476,7 +472,7 @@ void Connection::CopyFrom(Connection& source) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs());
     int rc;
     while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (std::chrono::steady_clock::now() >= deadline || !Yielding::TurnFromSqlite()) break;
         sqlite3_sleep(10);
     }
     // Finishing reports a lasting failure of the step on this connection, where Fail reads

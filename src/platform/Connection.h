@@ -195,6 +195,9 @@ private:
     long savepoints_ = 0;                // names the nested transactions
     long long restingCache_ = -2000;     // SQLite's cache_size between write transactions
     void SetCacheSize(long long size);
+    // Runs statements that must run however the work ends (undoing it, a setting), raising
+    // nothing.
+    void ExecuteQuietly(const std::string& sql) noexcept;
     int busyTimeoutMs_ = 0;
     std::chrono::steady_clock::time_point busySince_;  // when the wait for a lock began
     static int WaitForLock(void* self, int tries);
