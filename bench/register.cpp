@@ -360,7 +360,9 @@ void PutEverySelected(benchmark::State& state, int animals, long location, std::
     Prompts::SetHandler(std::move(previous));
     state.counters["longest_gap_s"] = longest;
     const long counted = static_cast<long>(modCommon::Database().GetConnection().Query(countSql).Field(0).ToLong());
-    if (counted != (location == kRemoval ? 0 : animals)) state.SkipWithError("not every animal put there");
+    const long expected = location == kRemoval ? 0 : animals;
+    if (counted != expected || form.glngSelectedAnimalsAndTags != expected)
+        state.SkipWithError("not every animal put there, or the selection not kept");
     Shared(animals).PutBack();
     Deselect(form);
     Refresh(form);
