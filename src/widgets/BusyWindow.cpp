@@ -1,5 +1,6 @@
 #include "widgets/BusyWindow.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
@@ -18,6 +19,12 @@ constexpr int kTurnIntervalMs = 50;
 std::vector<QPointer<QObject>>& TimersLetThrough() {
     static std::vector<QPointer<QObject>> objects;
     return objects;
+}
+
+// The windows asked to close in a turn: asked again once the work is done.
+std::vector<QPointer<QObject>>& ClosesHeldBack() {
+    static std::vector<QPointer<QObject>> windows;
+    return windows;
 }
 
 bool LetThrough(const QObject* object) {
@@ -67,8 +74,8 @@ bool IsInput(QEvent::Type type) {
 }
 
 // Holds back, for the length of one turn, whatever could begin other work: timers (which tick
-// again after it), the keeper's input, the sockets and a window's closing. An event that a handler's
-// own processEvents fetches in the turn meets it too.
+// again after it), the keeper's input, the sockets and a window's closing (asked again after the
+// work). An event that a handler's own processEvents fetches in the turn meets it too.
 class TurnFilter : public QObject {
 public:
     TurnFilter() { QCoreApplication::instance()->installEventFilter(this); }
@@ -80,7 +87,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
             case QEvent::Timer: return !LetThrough(watched);
-            case QEvent::Close: event->ignore(); return true;
+            case QEvent::Close:
+                event->ignore();
+                ClosesHeldBack().emplace_back(watched);
+                return true;
             case QEvent::SockAct:
             case QEvent::SockClose: return true;
             default: return IsInput(event->type());
@@ -98,6 +108,13 @@ void TakeTurn() {
 
 BusyWindow::BusyWindow(QWidget* window)
     : pointer_(window), yielding_(std::chrono::milliseconds(Program::ScaledMs(kTurnIntervalMs)), TakeTurn) {}
+
+BusyWindow::~BusyWindow() {
+    std::vector<QPointer<QObject>> asked;
+    asked.swap(ClosesHeldBack());
+    for (const QPointer<QObject>& window : asked)
+        if (window) QCoreApplication::postEvent(window, new QCloseEvent);
+}
 
 void BusyWindow::LetTimerThrough(QObject* object) {
     auto& objects = TimersLetThrough();

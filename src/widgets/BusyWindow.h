@@ -15,11 +15,12 @@
 // what cannot disturb it: the windows draw, follow the window manager (shown, exposed, moved,
 // resized, activated) and run what those ask for after them (layouts, repaints). The keeper's input
 // and the sockets wait in their queues, a timer waits for its next tick after the work (unless let
-// through), and a window asked to close stays open. A statement begun in a turn raises rather than
-// run inside the work's.
+// through), and a window asked to close is asked again after it. A statement begun in a turn raises
+// rather than run inside the work's.
 class BusyWindow {
 public:
     explicit BusyWindow(QWidget* window = nullptr);
+    ~BusyWindow();
     BusyWindow(const BusyWindow&) = delete;
     BusyWindow& operator=(const BusyWindow&) = delete;
 

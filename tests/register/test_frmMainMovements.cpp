@@ -310,8 +310,8 @@ TEST_F(MovementsTest, DateChangesAndMovesBeforeBirth) {
 }
 
 // A move of thousands keeps the window drawing itself and its progress while the database works,
-// and lets nothing else begin meanwhile: a timer's statement waits for the move to end and a close
-// is refused. A disk that fills part way through takes the whole move back.
+// and lets nothing else begin meanwhile: a timer's statement and a window's closing wait for the
+// move to end. A disk that fills part way through takes the whole move back.
 TEST_F(MovementsTest, AMoveOfThousandsKeepsDrawingLetsNothingElseInAndFailsWhole) {
     frmMain& form = Open();
     form.show();
@@ -327,17 +327,21 @@ TEST_F(MovementsTest, AMoveOfThousandsKeepsDrawingLetsNothingElseInAndFailsWhole
     struct Seen : QObject {
         std::set<int> progress;
         int paints = 0, statementsInTheMove = 0, statementsAfter = 0;
+        bool closedInTheMove = false;
         bool eventFilter(QObject*, QEvent* event) override {
             paints += event->type() == QEvent::Paint && Db().InTransaction();
             return false;
         }
     } seen;
     form.lblProgress->installEventFilter(&seen);
+    QWidget bystander;
+    bystander.show();
     QTimer watch, other;  // the one a turn lets through, and any other
     BusyWindow::LetTimerThrough(&watch);
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!Db().InTransaction()) return;
-        if (seen.progress.empty()) QCoreApplication::postEvent(&form, new QCloseEvent);
+        if (seen.progress.empty()) QCoreApplication::postEvent(bystander.windowHandle(), new QCloseEvent);
+        seen.closedInTheMove |= !bystander.isVisible();
         seen.progress.insert(form.pbrProgress->value());
         form.lblProgress->update();
     });
@@ -361,7 +365,8 @@ TEST_F(MovementsTest, AMoveOfThousandsKeepsDrawingLetsNothingElseInAndFailsWhole
     QCoreApplication::processEvents();
     EXPECT_EQ(seen.statementsInTheMove, 0);
     EXPECT_GT(seen.statementsAfter, 0);
-    EXPECT_TRUE(form.isVisible() && form.isEnabled());
+    EXPECT_FALSE(seen.closedInTheMove || bystander.isVisible());
+    EXPECT_TRUE(form.isEnabled());
 
     const std::string movesBefore = Scalar(moves);
     const std::size_t messages = prompts.Messages().size();
