@@ -26,6 +26,7 @@
 #include "platform/RuntimeError.h"
 #include "platform/ScratchFolder.h"
 #include "platform/Text.h"
+#include "widgets/BusyWindow.h"
 #include "widgets/DesignGeometry.h"
 #include "widgets/WindowRules.h"
 
@@ -61,10 +62,21 @@ DateTime BackupDate(const std::string& text) {
 }
 
 // A consistent copy of the open database, written into a new folder in the data folder.
+// The gateway's steps on the window's bar, the window drawing itself meanwhile (BusyWindow: the
+// window's closing is held off by its job).
+clsDatabase::Steps StepsOn(QProgressBar* bar) {
+    return [bar](int done, int of) {
+        bar->setRange(0, of);
+        bar->setValue(done);
+        BusyWindow::Turn();
+    };
+}
+
 // A damaged register is sent nowhere: the gateway checks it, and the copy, as a local backup does.
-std::string SnapshotDatabase(const std::string& folder) {
+std::string SnapshotDatabase(const std::string& folder, QProgressBar* bar) {
     std::string snapshot = FileSystem::Join(folder, "Kelvo.mdb");
-    modCommon::Database().Snapshot(snapshot);
+    BusyWindow busy;
+    modCommon::Database().Snapshot(snapshot, StepsOn(bar));
     return snapshot;
 }
 
@@ -205,7 +217,8 @@ void frmRVBSBackupRestore::Backup() {
             cZip zip;
             zip.SetZipFile(zipPath);
             zip.ClearFileSpecs();
-            zip.AddFileSpec(SnapshotDatabase(scratch->Path()));
+            zip.AddFileSpec(SnapshotDatabase(scratch->Path(), ProgressBar1));
+            ProgressBar1->setRange(0, 0);
             zip.Progress = [](double) { QCoreApplication::processEvents(); };
             zip.Zip();
             zipped = zip.Success();
@@ -396,7 +409,8 @@ int frmRVBSBackupRestore::PutRestoredDatabaseInPlace(const std::string& zipPath,
             restored = 3;
         } else if (unzipped && FileSystem::Exists(extracted)) {
             clsDatabase::RestoreReport report;
-            restored = modCommon::Database().Restore(extracted, &report);
+            BusyWindow busy;
+            restored = modCommon::Database().Restore(extracted, &report, StepsOn(ProgressBar1));
             if (kept) *kept = report.kept;
             if (restored == 1) restored = ReportRefused(report.refusal);
         }

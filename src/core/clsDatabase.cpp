@@ -486,7 +486,7 @@ void clsDatabase::Transaction(int enTSState) {
     });
 }
 
-bool clsDatabase::Backup(const std::string& strFileName, bool* noRoom) {
+bool clsDatabase::Backup(const std::string& strFileName, bool* noRoom, const Steps& steps) {
     std::string live = LivePath();
     std::string temporary = strFileName + "tmp";
     std::unique_ptr<ScratchFolder> pending;
@@ -504,7 +504,7 @@ bool clsDatabase::Backup(const std::string& strFileName, bool* noRoom) {
                 return false;
             pending = NotePending(temporary);
             RemoveWithJournal(temporary);
-            Snapshot(temporary);
+            Snapshot(temporary, steps);
             FileSystem::Rename(temporary, strFileName);
             return true;
         },
@@ -514,10 +514,16 @@ bool clsDatabase::Backup(const std::string& strFileName, bool* noRoom) {
 // Damage can come from outside the program at any time (a disk, another program), so the file is
 // checked whole every time, before the copy is made from it. The copy is a compacted snapshot
 // from the open connection: consistent even while the file is in use.
-void clsDatabase::Snapshot(const std::string& path) {
+void clsDatabase::Snapshot(const std::string& path, const Steps& steps) {
+    const auto step = [&](int done) {
+        if (steps) steps(done, 3);
+    };
     CheckWhole(Open());
+    step(1);
     Open().VacuumInto(path);
+    step(2);
     CheckCopy(path);
+    step(3);
 }
 
 bool clsDatabase::IsUsableDatabase(const std::string& path) {
@@ -525,7 +531,10 @@ bool clsDatabase::IsUsableDatabase(const std::string& path) {
     return OpenCandidate(path, version, refusal) && IsScriptVersion(version);
 }
 
-int clsDatabase::Restore(const std::string& strFilespec, RestoreReport* report) {
+int clsDatabase::Restore(const std::string& strFilespec, RestoreReport* report, const Steps& steps) {
+    const auto step = [&](int done) {
+        if (steps) steps(done, 4);
+    };
     RestoreReport unread;
     RestoreReport& out = report ? *report : unread;
     out = {};
@@ -544,6 +553,7 @@ int clsDatabase::Restore(const std::string& strFilespec, RestoreReport* report) 
         std::string version;
         std::unique_ptr<Connection> candidate = OpenCandidate(strFilespec, version, out.refusal);
         if (!candidate) return result;
+        step(1);
         if (!IsScriptVersion(version)) {
             modCommon::ShowVersionMismatch(version);
             Program::End();
@@ -558,17 +568,20 @@ int clsDatabase::Restore(const std::string& strFilespec, RestoreReport* report) 
                             Prompts::OKOnly | Prompts::Exclamation, "Data Not Restored");
             return 3;
         }
+        step(2);
         check_.reset();  // what it would say is of the data being replaced
         if (!sound) connection_.reset();
         OpenForRestore().CopyFrom(*candidate);
         candidate.reset();
         ClearDamage();
+        step(3);
         if (!modCommon::VersionCheckOn(*this)) {
             std::string stored = modCommon::StoredVersionOn(*this);
             if (!out.kept.empty()) PutPreviousBack(sound, out.kept);
             modCommon::ShowVersionMismatch(stored);
             Program::End();
         }
+        step(4);
         return 0;
     });
 }

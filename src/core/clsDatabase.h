@@ -40,11 +40,13 @@ public:
     // caller asks (`noRoom`), that is only logged and said there: the caller tells the keeper.
     // The live file is checked whole first and the copy after, so that no backup a keeper keeps
     // is ever replaced by a damaged one; damage is told as such (ReportDamage).
-    bool Backup(const std::string& strFileName, bool* noRoom = nullptr);
+    // What a long piece of work tells as it goes: `done` of `of` steps.
+    using Steps = std::function<void(int done, int of)>;
+    bool Backup(const std::string& strFileName, bool* noRoom = nullptr, const Steps& steps = {});
     // A compacted copy of the live data at `path` (which must not exist), checked as Backup checks
     // it: raises with Kind::Damaged when the live file is damaged, and as a step when the copy
     // fails its check.
-    void Snapshot(const std::string& path);
+    void Snapshot(const std::string& path, const Steps& steps = {});
     // What a restore did beside its result: the copy that keeps the data it replaced ("" when
     // there was none), or why it refused the file.
     struct RestoreReport {
@@ -59,7 +61,7 @@ public:
     // which stays there: no restore writes over a copy that an earlier one kept.
     // A backup of a version this program cannot bring up to date, or whose upgrade fails,
     // leaves the live data as it was, shows "Version Mismatch" and ends the program.
-    int Restore(const std::string& strFilespec, RestoreReport* report = nullptr);
+    int Restore(const std::string& strFilespec, RestoreReport* report = nullptr, const Steps& steps = {});
     bool DatabaseAvailable() const;
     std::string GetDatabaseFilespec() const;
     // The line of a restore's message that says where the data it replaced is kept ("" when

@@ -26,13 +26,22 @@ const sqlite3_io_methods& Methods(sqlite3_file* file) { return *Real(file)->pMet
 
 int Close(sqlite3_file* file) { return Methods(file).xClose(Real(file)); }
 
-int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+// A turn leaves the system's error number as it found it: SQLite reads it after a failed write to
+// tell a full disk (or a file past its largest size) from another failure, and may do so after a
+// turn that the next read or write of its clean-up gave.
+void Turn() {
+    const int error = errno;
     gTurns.turnIfDue();
+    errno = error;
+}
+
+int Read(sqlite3_file* file, void* buffer, int amount, sqlite3_int64 offset) {
+    Turn();
     return Methods(file).xRead(Real(file), buffer, amount, offset);
 }
 
 int Write(sqlite3_file* file, const void* buffer, int amount, sqlite3_int64 offset) {
-    gTurns.turnIfDue();
+    Turn();
     return Methods(file).xWrite(Real(file), buffer, amount, offset);
 }
 
@@ -54,9 +63,12 @@ int Aside(Call call) {
     } catch (const std::system_error&) {
         return call();
     }
-    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) gTurns.turnIfDue();
+    const int before = errno;
+    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) Turn();
     const auto [rc, error] = done.get();
-    errno = error;
+    // The other thread's error number stands for this one's only where the call failed: a call that
+    // went well leaves it as it was, as it would have here.
+    errno = rc == SQLITE_OK ? before : error;
     return rc;
 }
 

@@ -2,8 +2,11 @@
 // number items are shown or hidden with the species and country.
 #include <QAction>
 #include <QCoreApplication>
+#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProgressBar>
+#include <QScopeGuard>
 
 #include <tuple>
 #include <utility>
@@ -19,6 +22,7 @@
 #include "platform/Prompts.h"
 #include "platform/Text.h"
 #include "register/frmMain.h"
+#include "widgets/BusyWindow.h"
 
 namespace {
 
@@ -210,6 +214,19 @@ void frmMain::mnuExit_Click() {
 
 // ---- Backups and restores ---------------------------------------------------------------------
 
+// The gateway's long work, with the window disabled and drawing itself meanwhile (BusyWindow), its
+// progress frame counting the steps the work tells.
+void frmMain::DatabaseWork(const std::string& caption, const std::function<void(const clsDatabase::Steps&)>& work) {
+    const auto hide = qScopeGuard([this] { fraProgress->hide(); });
+    BusyWindow busy(this);
+    InitialiseProgressbar(1, caption);
+    work([this](int done, int of) {
+        pbrProgress->setRange(0, of);
+        pbrProgress->setValue(done);
+        BusyWindow::Turn();
+    });
+}
+
 void frmMain::mnuBackupLocal_Click() {
     Trap("mnuBackupLocal_Click", kObject, [&] {
         const std::string path = SaveFileName("Backup your data", kDatabaseFilter);
@@ -217,7 +234,10 @@ void frmMain::mnuBackupLocal_Click() {
         SaveNote();
         const bool earlier = FileSystem::Exists(path);
         bool noRoom = false;
-        if (Database().Backup(path, &noRoom))
+        bool backedUp = false;
+        DatabaseWork("Backing up your data",
+                     [&](const clsDatabase::Steps& steps) { backedUp = Database().Backup(path, &noRoom, steps); });
+        if (backedUp)
             Prompts::MsgBox("Your data was backed up successfully to " + path, Prompts::OKOnly, "Backed up OK");
         else if (noRoom)
             Prompts::MsgBox("Your data could not be backed up, as the disk you are backing up to is full." +
@@ -242,7 +262,9 @@ void frmMain::mnuRestoreLocal_Click() {
         // The note shown belongs to the data being replaced.
         SaveNote();
         clsDatabase::RestoreReport report;
-        const int restored = Database().Restore(path, &report);
+        int restored = 2;
+        DatabaseWork("Restoring your data",
+                     [&](const clsDatabase::Steps& steps) { restored = Database().Restore(path, &report, steps); });
         if (restored != 0) {
             if (restored == 1 && !report.refusal.empty())
                 Prompts::MsgBox(

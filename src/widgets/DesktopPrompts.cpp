@@ -25,6 +25,7 @@
 #include <memory>
 #include <vector>
 
+#include "widgets/BusyWindow.h"
 #include "widgets/DesignGeometry.h"
 
 namespace {
@@ -47,10 +48,15 @@ void NoteActivated(QWindow* window) {
 // else the one active last that still shows. A window disabled while it works is active no
 // more, and its questions and reports are its own all the same.
 QWidget* Owner() {
-    if (QWidget* active = QApplication::activeWindow()) return active;
+    if (QWidget* active = QApplication::activeWindow(); active && active->isVisible()) return active;
     const auto& windows = Activated();
     for (auto w = windows.rbegin(); w != windows.rend(); ++w)
         if (*w && (*w)->isVisible()) return *w;
+    // A window disabled before the window manager's word that it was active reached the program
+    // was never noted: the window that shows is the one the keeper sees.
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (window->isVisible() && (window->windowType() == Qt::Window || window->windowType() == Qt::Dialog))
+            return window;
     return nullptr;
 }
 
@@ -321,14 +327,19 @@ private:
         layout->setSizeConstraint(QLayout::SetFixedSize);
         notice->show();
         QCoreApplication::processEvents();
-        notices_.push_back(std::move(notice));
+        // What the program waits on is database work on this thread: it keeps the notice drawing.
+        notices_.push_back({std::move(notice), std::make_unique<BusyWindow>()});
     }
     void HideNotice() override {
         if (!notices_.empty()) notices_.pop_back();
     }
 
 private:
-    std::vector<std::unique_ptr<QDialog>> notices_;
+    struct Notice {
+        std::unique_ptr<QDialog> window;
+        std::unique_ptr<BusyWindow> busy;
+    };
+    std::vector<Notice> notices_;
 };
 
 bool DesktopPrintDialog(QPrinter& printer, const std::string& title) {
