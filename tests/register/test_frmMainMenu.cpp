@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
@@ -22,12 +23,15 @@
 #include "core/modEID.h"
 #include "core/modMainWindowServices.h"
 #include "corewindows/frmSpecies.h"
+#include "fixtures/EventLoopGap.h"
 #include "fixtures/FileSizeLimit.h"
+#include "fixtures/PeerProcess.h"
 #include "fixtures/RegisterFixture.h"
 #include "fixtures/ScratchHome.h"
 #include "fixtures/WindowChecks.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
+#include "widgets/BusyWindow.h"
 #include "widgets/DesignGeometry.h"
 #include "widgets/TabControl.h"
 
@@ -178,6 +182,38 @@ TEST_F(MenuTest, DamageMetByTheGridAMoveOrAnImportIsToldOnceAndTheOfferedRestore
         EXPECT_TRUE(FileSystem::ReadAll(kept[0]) == damaged) << "nothing written to it";
         EXPECT_EQ(GridTags().size(), 3007u);
     }
+}
+
+// A backup and a restore of many animals keep the window drawing, closed to the keeper, with its
+// progress moving through their steps.
+TEST_F(MenuTest, ABackupAndARestoreKeepTheWindowDrawingWithTheirProgressMoving) {
+    ShortTimeOuts turns("0.1");  // a turn every 5 ms
+    DatabaseBuilder::AddFlock(Db(), 20000);
+    frmMain& form = Open();
+    form.show();
+    std::set<int> progress;
+    bool enabled = false;
+    QTimer watch;
+    BusyWindow::LetTimerThrough(&watch);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!form.fraProgress->isVisible()) return;
+        progress.insert(form.pbrProgress->value());
+        enabled |= form.isEnabled();
+    });
+    watch.start(1);
+    const std::string backup = Path("backup.mdb");
+    for (QAction* item : {form.mnuBackupLocal, form.mnuRestoreLocal}) {
+        SCOPED_TRACE(item->text().toStdString());
+        progress.clear();
+        prompts.ChooseFile(backup).Answer(Prompts::OK);
+        EventLoopGap gap;
+        item->trigger();
+        EXPECT_LT(gap.LongestSeconds(), 0.1);
+        EXPECT_GE(progress.size(), 2u) << "the bar moves through the work";
+        EXPECT_FALSE(enabled);
+        EXPECT_TRUE(form.isEnabled() && form.fraProgress->isHidden());
+    }
+    EXPECT_EQ(prompts.shown().back().title, "Restored OK");
 }
 
 // Every menu title and item has a letter of its own within its menu, and its caption keeps its
