@@ -33,6 +33,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -44,8 +45,11 @@
 #include <fstream>
 #include <memory>
 
+#include "backup/frmRVBSBackupRestore.h"
+#include "backup/modRVBS.h"
 #include "core/clsDatabase.h"
 #include "core/modCommon.h"
+#include "core/modRegistry.h"
 #include "core/modSchema.h"
 #include "fixtures/BenchApplication.h"
 #include "fixtures/BenchHome.h"
@@ -61,6 +65,7 @@
 #include "platform/Text.h"
 #include "register/Movements.h"
 #include "register/frmMain.h"
+#include "sim/FakeRVBS.h"
 #include "widgets/DataGrid.h"
 #include "widgets/TabControl.h"
 
@@ -196,14 +201,102 @@ void QuickCheckBySqlite3Tool_Reference(benchmark::State& state, int animals) {
 
 // ---- Local backup and the closing compaction ---------------------------------------------------
 
-// A local backup onto last week's: the register checked whole, its compacted copy written beside
-// the target and checked, then put in its place.
+// The keeper of a removal from the records, or of a backup onto last week's: Yes to every question,
+// and the file `path` in every file dialog.
+class AnswerYes : public ChooseFileAnswerOK {
+public:
+    explicit AnswerYes(std::string path = "") : ChooseFileAnswerOK(std::move(path)) {}
+    int MsgBox(const std::string&, int, const std::string&) override { return Prompts::Yes; }
+};
+
+// Runs the menu's `click` once an iteration with `keeper` answering, and gives the longest stretch
+// the window's thread spent away from its event loop (of all the runs) as "longest_gap_s".
+// `between` runs before each, with the timing paused.
+void ThroughTheMenu(benchmark::State& state, int animals, std::unique_ptr<Prompts::Handler> keeper,
+                    void (frmMain::*click)(), const std::function<void()>& between = {}) {
+    frmMain& form = ShownWindow(animals);
+    auto previous = Prompts::SetHandler(std::move(keeper));
+    double longest = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (between) between();
+        EventLoopGap gap;
+        state.ResumeTiming();
+        (form.*click)();
+        Settle();
+        longest = std::max(longest, gap.LongestSeconds());
+    }
+    Prompts::SetHandler(std::move(previous));
+    state.counters["longest_gap_s"] = longest;
+}
+
+// A local backup from the File menu onto last week's: the register checked whole, its compacted
+// copy written beside the target and checked, then put in its place.
 void LocalBackup(benchmark::State& state, int animals) {
-    Shared(animals);
     const std::string target = Shared(animals).home.root + "/backup.mdb";
-    for (auto _ : state)
-        if (!modCommon::Database().Backup(target)) state.SkipWithError("the backup failed");
-    FileSystem::Remove(target);
+    ThroughTheMenu(state, animals, std::make_unique<AnswerYes>(target), &frmMain::mnuBackupLocal_Click);
+    if (!FileSystem::Exists(target)) state.SkipWithError("the backup failed");
+}
+
+// That backup restored from the File menu: checked whole, the data it replaces kept, written in and
+// the window shown afresh.
+void LocalRestore(benchmark::State& state, int animals) {
+    const std::string backup = Shared(animals).home.root + "/backup.mdb";
+    if (!FileSystem::Exists(backup)) modCommon::Database().Backup(backup);
+    const auto removeKept = [&] {
+        for (const auto& file : std::filesystem::directory_iterator(Shared(animals).home.root + "/data/kelvo"))
+            if (file.path().filename().string().rfind("Kelvo before restore", 0) == 0) FileSystem::Remove(file.path());
+    };
+    ThroughTheMenu(state, animals, std::make_unique<ChooseFileAnswerOK>(backup), &frmMain::mnuRestoreLocal_Click,
+                   removeKept);
+    removeKept();
+    if (frmMain::Instance().glngGridAnimalsAndTags != animals) state.SkipWithError("not restored");
+}
+
+// A backup to the online service (a fake one on this machine) from the File menu's window: the
+// register checked, its snapshot, the zip and the pieces sent, for the longest stretch the window's
+// thread spends away from its event loop ("longest_gap_s").
+void OnlineBackup(benchmark::State& state, int animals) {
+    ShownWindow(animals);
+    FakeRVBS service(modRVBS::ServiceNamespace());
+    service.Start();
+    service.SetAccount("keeper", "secret");
+    modRegistry::SetRegistryValue(modRVBS::EndpointSetting, service.Endpoint());
+    auto previous = Prompts::SetHandler(std::make_unique<ChooseFileAnswerOK>(""));
+    double longest = 0;
+    for (auto _ : state) {
+        frmRVBSBackupRestore window;
+        window.SetForRestore(false);
+        window.show();
+        window.txbUserName->setText("keeper");
+        window.txbPassword->setText("secret");
+        EventLoopGap gap;
+        window.cmdContinue_Click();
+        longest = std::max(longest, gap.LongestSeconds());
+    }
+    Prompts::SetHandler(std::move(previous));
+    state.counters["longest_gap_s"] = longest;
+    if (static_cast<benchmark::IterationCount>(service.Backups().size()) != state.iterations())
+        state.SkipWithError("not every backup arrived");
+}
+
+// The sqlite3 tool doing the restore's steps: the backup's check, the live data copied aside and the
+// backup written in.
+void RestoreStepsBySqlite3Tool_Reference(benchmark::State& state, int animals) {
+    const std::string backup = Shared(animals).home.root + "/backup.mdb";
+    if (!FileSystem::Exists(backup)) modCommon::Database().Backup(backup);
+    const std::string file = modCommon::Database().GetDatabaseFilespec();
+    const std::string kept = Shared(animals).home.root + "/tool-kept.mdb";
+    for (auto _ : state) {
+        state.PauseTiming();
+        FileSystem::Remove(kept);
+        state.ResumeTiming();
+        Shell(state,
+              "{ sqlite3 '" + backup + "' 'PRAGMA quick_check' && sqlite3 '" + file + "' \".backup '" + kept +
+                  "'\" && sqlite3 '" + file + "' \".restore '" + backup + "'\"; }",
+              "the sqlite3 tool");
+    }
+    FileSystem::Remove(kept);
 }
 
 // The sqlite3 tool doing the same steps: the check, VACUUM INTO and the check of the copy.
@@ -235,6 +328,7 @@ void FreeATenth(int animals) {
 // check has long answered by the time a keeper closes).
 void ClosingCompaction(benchmark::State& state, int animals) {
     Shared(animals);
+    double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         DefaultInstance<frmMain>::Unload();
@@ -242,13 +336,16 @@ void ClosingCompaction(benchmark::State& state, int animals) {
         modCommon::Database().WaitForWholeCheck();
         const std::string live = modCommon::Database().GetDatabaseFilespec();
         const long long before = FileSystem::Size(live);
+        EventLoopGap gap;
         state.ResumeTiming();
         modCommon::ReleaseDatabase();
         state.PauseTiming();
+        longest = std::max(longest, gap.LongestSeconds());
         if (FileSystem::Size(live) >= before) state.SkipWithError("the file was not compacted");
         modCommon::VersionCheck();
         state.ResumeTiming();
     }
+    state.counters["longest_gap_s"] = longest;
     Shared(animals).PutBack();
 }
 
@@ -414,13 +511,6 @@ void GridQueryBySqlite3ToolFormerIndexes(benchmark::State& state, int animals) {
 }
 
 // ---- Moving every animal ---------------------------------------------------------------------------
-
-// The keeper of a removal from the records: Yes to its question.
-class AnswerYes : public ChooseFileAnswerOK {
-public:
-    AnswerYes() : ChooseFileAnswerOK("") {}
-    int MsgBox(const std::string&, int, const std::string&) override { return Prompts::Yes; }
-};
 
 // Every animal, selected in the grid of all animals, put at `location` on one date (or removed
 // from the records by the removal location's Yes): each run starts from the register as it was
@@ -726,6 +816,9 @@ void RegisterAll() {
         add("QuickCheckBySqlite3Tool_Reference", QuickCheckBySqlite3Tool_Reference)->Iterations(3);
         add("LocalBackup", LocalBackup)->Iterations(3);
         add("BackupStepsBySqlite3Tool_Reference", BackupStepsBySqlite3Tool_Reference)->Iterations(3);
+        add("LocalRestore", LocalRestore)->Iterations(3);
+        add("OnlineBackup", OnlineBackup)->Iterations(1);
+        add("RestoreStepsBySqlite3Tool_Reference", RestoreStepsBySqlite3Tool_Reference)->Iterations(3);
         add("ClosingCompaction", ClosingCompaction)->Iterations(3);
         add("CompactionBySqlite3Tool_Reference", CompactionBySqlite3Tool_Reference)->Iterations(3);
         add("StartPeakMemory", StartPeakMemory)->Iterations(1);
@@ -769,6 +862,7 @@ void AddRatios(BenchRatios& ratios) {
         ratios.Add("StartPeakMemory" + n, "GridQueryBySqlite3ToolPeakMemory_Reference" + n, "peak_MB");
         ratios.Add("StartUntilWholeCheckAnswered" + n, "QuickCheckBySqlite3Tool_Reference" + n);
         ratios.Add("LocalBackup" + n, "BackupStepsBySqlite3Tool_Reference" + n);
+        ratios.Add("LocalRestore" + n, "RestoreStepsBySqlite3Tool_Reference" + n);
         ratios.Add("ClosingCompaction" + n, "CompactionBySqlite3Tool_Reference" + n);
         for (const char* refresh : {"GridRefreshNoneSelected", "GridRefreshAllSelected"})
             ratios.Add(refresh + n, "GridQueryBySqlite3Tool_Reference" + n);

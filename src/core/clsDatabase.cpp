@@ -505,7 +505,8 @@ bool clsDatabase::Backup(const std::string& strFileName, bool* noRoom, const Ste
             pending = NotePending(temporary);
             RemoveWithJournal(temporary);
             Snapshot(temporary, steps);
-            FileSystem::Rename(temporary, strFileName);
+            // The earlier backup it replaces frees its blocks, which takes the file system a moment.
+            Connection::Yielding::Aside([&] { FileSystem::Rename(temporary, strFileName); });
             return true;
         },
         failed);

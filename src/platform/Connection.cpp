@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstring>
 #include <exception>
+#include <future>
 #include <iterator>
 #include <system_error>
 #include <thread>
@@ -140,6 +141,13 @@ Connection::Yielding::Yielding(std::chrono::milliseconds interval, std::function
 Connection::Yielding::~Yielding() { tInnermost = outer_; }
 
 bool Connection::Yielding::Turning() { return tTurning; }
+
+void Connection::Yielding::Aside(const std::function<void()>& work) {
+    if (!tInnermost) return work();
+    std::future<void> done = std::async(std::launch::async, work);
+    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) TurnIfDue();
+    done.get();
+}
 
 void Connection::Yielding::TurnIfDue() {
     Yielding* yielding = tInnermost;

@@ -132,6 +132,9 @@ public:
         static void TurnIfDue();
         // Whether this thread is inside a turn.
         static bool Turning();
+        // Runs `work` (which uses no connection) on another thread while this one takes its turns, where
+        // it wants them; else here. What `work` raises is raised here.
+        static void Aside(const std::function<void()>& work);
 
     private:
         std::chrono::milliseconds interval_;

@@ -263,8 +263,10 @@ void frmMain::mnuRestoreLocal_Click() {
         SaveNote();
         clsDatabase::RestoreReport report;
         int restored = 2;
-        DatabaseWork("Restoring your data",
-                     [&](const clsDatabase::Steps& steps) { restored = Database().Restore(path, &report, steps); });
+        DatabaseWork("Restoring your data", [&](const clsDatabase::Steps& steps) {
+            restored = Database().Restore(path, &report, steps);
+            if (restored == 0) InitialiseForSpecies();
+        });
         if (restored != 0) {
             if (restored == 1 && !report.refusal.empty())
                 Prompts::MsgBox(
@@ -276,7 +278,6 @@ void frmMain::mnuRestoreLocal_Click() {
                 Prompts::MsgBox("Your data could not be restored.", Prompts::OKOnly, "Restore Failed");
             return;
         }
-        InitialiseForSpecies();
         QCoreApplication::processEvents();
         Prompts::MsgBox("Your data was restored successfully." + clsDatabase::KeptLine(report.kept), Prompts::OKOnly,
                         "Restored OK");
