@@ -243,6 +243,25 @@ Recordset Connection::Prepared::Query(const std::vector<Value>& params) {
     return db_.ReadRows(stmt_, sqlite3_sql(stmt_));
 }
 
+void Connection::Prepared::Each(const std::vector<Value>& params,
+                                const std::function<void(const std::vector<Value>& values)>& row) {
+    if (!stmt_) return;  // white space or a comment
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+    for (std::size_t i = 0; i < params.size(); ++i) Bind(stmt_, static_cast<int>(i + 1), params[i]);
+    struct Reset {
+        sqlite3_stmt* stmt;
+        ~Reset() { sqlite3_reset(stmt); }
+    } reset{stmt_};
+    std::vector<Value> values(static_cast<std::size_t>(sqlite3_column_count(stmt_)));
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = ColumnValue(stmt_, static_cast<int>(i));
+        row(values);
+    }
+    if (rc != SQLITE_DONE) throw Failure(db_.db_, rc);
+}
+
 Recordset Connection::Query(const std::string& sql, const std::vector<Value>& params) {
     if (!db_) Fail();
     Statement s;
