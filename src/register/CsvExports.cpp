@@ -12,138 +12,144 @@
 
 namespace {
 
-using Row = std::vector<std::string>;
+using Row = std::vector<Value>;
 
 // The newest EID of the outer query's animal.
 const char* const kNewestEID =
-    " (SELECT EIDNumber FROM EIDs WHERE EIDs.AnimalID=Animals.AnimalID ORDER BY EIDID DESC LIMIT 1) AS EIDNumber,";
+    " (SELECT EIDNumber FROM EIDs WHERE EIDs.AnimalID=Animals.AnimalID ORDER BY EIDID DESC LIMIT 1)";
 
-// A stored date as the keeper's settings write it: the short date, and the time after a blank
-// when it is not midnight.
-std::string DateText(const Value& stored) {
-    const auto date = DateTime::FromText(stored.ToStringOr(""));
-    if (!date) return "";
-    std::string text = date->ToUserText();
-    if (date->hour || date->minute || date->second)
-        text += " " + QTime(date->hour, date->minute, date->second).toString(QStringLiteral("HH:mm:ss")).toStdString();
-    return text;
-}
+// Stored dates as the keeper's settings write them: the short date, and the time after a blank
+// when it is not midnight. A register holds few distinct dates among many rows, so each is
+// written once.
+class DateTexts {
+public:
+    const std::string& operator()(const Value& stored) {
+        const std::string text = stored.ToStringOr("");
+        const auto known = texts_.find(text);
+        if (known != texts_.end()) return known->second;
+        if (texts_.size() > kMostKept) texts_.clear();
+        return texts_.emplace(text, Written(text)).first->second;
+    }
 
-std::string Text(const Recordset& rows, const char* field) { return rows.Field(field).ToStringOr(""); }
+private:
+    static constexpr std::size_t kMostKept = 100000;
+    std::unordered_map<std::string, std::string> texts_;
+    static std::string Written(const std::string& stored) {
+        const auto date = DateTime::FromText(stored);
+        if (!date) return "";
+        std::string text = date->ToUserText();
+        if (date->hour || date->minute || date->second)
+            text +=
+                " " + QTime(date->hour, date->minute, date->second).toString(QStringLiteral("HH:mm:ss")).toStdString();
+        return text;
+    }
+};
 
-// The rows of a query by animal, each animal's in the query's order.
-std::unordered_map<long, std::vector<long>> RowsByAnimal(const Recordset& rows) {
-    std::unordered_map<long, std::vector<long>> byAnimal;
-    const int id = rows.FieldIndex("AnimalID");
-    for (long row = 0; row < rows.Rows(); ++row) byAnimal[static_cast<long>(rows.At(row, id).ToLong())].push_back(row);
-    return byAnimal;
-}
+std::string Text(const Value& value) { return value.ToStringOr(""); }
+
+// The species the keeper works on, for the queries that keep to it.
+Value WorkingSpecies() { return Value(modCommon::Species); }
 
 }  // namespace
 
-CsvExports::Table CsvExports::Movements(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly) {
-    const bool sheep = modCommon::Species == modCommon::Sheep;
-    Recordset moves =
-        db.Query(" SELECT Animals.AnimalID, AnimalType, TagNumber," + std::string(kNewestEID) +
-                     " EventDate, Locations.LocationID, LocationName, LocationDescription, Details, LocationType"
-                     " FROM"
-                     "   (Animals INNER JOIN LocationLink ON Animals.AnimalID = LocationLink.AnimalID)"
-                     "   INNER JOIN Locations ON LocationLink.LocationID = Locations.LocationID"
-                     " WHERE Species=? ORDER BY EventDate,TagSort",
-                 {Value(modCommon::Species)});
-    const auto byAnimal = RowsByAnimal(moves);
-    Table table{{"Movement Date", "Tag Number", "Movement", "Moved To", "Movement Details", "EID Number (Hex)",
-                 "EID Number (Decimal)"},
-                {}};
-    if (sheep) table.columns.push_back("UK WYSIWYG");
-    for (const Chosen& chosen : animals) {
-        const auto found = byAnimal.find(chosen.animal);
-        if (found == byAnimal.end()) continue;
-        moves.SetBookmark(moves.BookmarkAt(found->second.front()));
-        if (ownedOnly && moves.Field("AnimalType").ToLong() != 1) continue;
-        for (long row : found->second) {
-            moves.SetBookmark(moves.BookmarkAt(row));
-            const Value& type = moves.Field("LocationType");
-            const std::string description = Text(moves, "LocationDescription");
-            std::string details = Text(moves, "Details");
-            std::erase(details, '"');
-            const std::string eid = Text(moves, "EIDNumber");
-            const std::string decimal = eid.empty() ? "" : modEID::HexEIDToDecimalEID(eid).Decimal;
-            Row line = {DateText(moves.Field("EventDate")),
-                        Text(moves, "TagNumber"),
-                        !type.IsNull() && type.ToLong() >= 0 ? "Moved On" : "Moved Off",
-                        Text(moves, "LocationName") + (description.empty() ? "" : " (" + description + ")"),
-                        details,
-                        eid,
-                        decimal};
-            if (sheep) line.push_back(decimal.empty() ? "" : modEID::DecimalToWYSIWYG(decimal, "04"));
-            table.rows.push_back(std::move(line));
-        }
-    }
-    return table;
+void CsvExports::File::Columns(const std::vector<std::string>& names) {
+    file_.Write(Csv::FormatLine(names, false) + "\r\n");
 }
 
-CsvExports::Table CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly) {
+void CsvExports::File::Row(const std::vector<std::string>& values) {
+    file_.Write((rows_++ ? "\r\n" : "") + Csv::FormatLine(values, true));
+}
+
+// The query of one animal at a time keeps to the index of its movements, in the order the
+// export gives them, and holds the database's read lock only while that animal is read.
+void CsvExports::Movements(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly, Lines& out,
+                           const ActionStep& step) {
+    const bool sheep = modCommon::Species == modCommon::Sheep;
+    Connection::Prepared moves(db,
+                               " SELECT TagNumber, EventDate, LocationName, LocationDescription, Details, LocationType,"
+                               " Animals.AnimalID"
+                               " FROM"
+                               "   (Animals INNER JOIN LocationLink ON Animals.AnimalID = LocationLink.AnimalID)"
+                               "   INNER JOIN Locations ON LocationLink.LocationID = Locations.LocationID"
+                               " WHERE Animals.AnimalID=? AND Species=? AND (AnimalType=1 OR ?=0)"
+                               " ORDER BY EventDate,TagSort,LocationLinkID");
+    Connection::Prepared newestEID(db, std::string("SELECT") + kNewestEID + " FROM Animals WHERE AnimalID=?");
+    std::vector<std::string> columns{
+        "Movement Date",    "Tag Number",          "Movement", "Moved To", "Movement Details",
+        "EID Number (Hex)", "EID Number (Decimal)"};
+    if (sheep) columns.push_back("UK WYSIWYG");
+    out.Columns(columns);
+    DateTexts dates;
+    for (const Chosen& chosen : animals) {
+        // The animal's EID and its other forms are read with its first movement.
+        std::vector<std::string> eid;
+        moves.Each({Value(chosen.animal), WorkingSpecies(), Value(ownedOnly ? 1 : 0)}, [&](const Row& row) {
+            if (eid.empty()) {
+                Recordset newest = newestEID.Query({row[6]});
+                const std::string hex = newest.Eof() ? "" : Text(newest.Field(0));
+                const std::string decimal = hex.empty() ? "" : modEID::HexEIDToDecimalEID(hex).Decimal;
+                eid = {hex, decimal};
+                if (sheep) eid.push_back(decimal.empty() ? "" : modEID::DecimalToWYSIWYG(decimal, "04"));
+            }
+            const Value& type = row[5];
+            const std::string description = Text(row[3]);
+            std::string details = Text(row[4]);
+            std::erase(details, '"');
+            std::vector<std::string> line{
+                dates(row[1]), Text(row[0]), !type.IsNull() && type.ToLong() >= 0 ? "Moved On" : "Moved Off",
+                Text(row[2]) + (description.empty() ? "" : " (" + description + ")"), std::move(details)};
+            line.insert(line.end(), eid.begin(), eid.end());
+            out.Row(line);
+        });
+        step();
+    }
+}
+
+void CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly, Lines& out,
+                         const ActionStep& step) {
     const std::string latest =
         " FROM Locations INNER JOIN LocationLink AS LL ON Locations.locationID=LL.LocationID"
         " WHERE LL.AnimalID=Animals.AnimalID"
         " ORDER BY LL.EventDate DESC, LL.LocationLinkID DESC LIMIT 1)";
-    Recordset found = db.Query(" SELECT Animals.AnimalID, AnimalType, TagNumber," + std::string(kNewestEID) +
-                                   " DateOfBirth, GenderName, BreedName,"
-                                   " (SELECT LocationName" +
-                                   latest + " AS LocationName, (SELECT EventDate" + latest +
-                                   " AS DateOfLastMovement,"
-                                   " DeathReason"
-                                   " FROM"
-                                   "   (Animals LEFT JOIN Genders ON Animals.GenderID=Genders.GenderID)"
-                                   "   LEFT JOIN Breeds ON Animals.BreedID=Breeds.BreedID"
-                                   " WHERE Animals.Species=?",
-                               {Value(modCommon::Species)});
-    const auto byAnimal = RowsByAnimal(found);
-    Table table{{"Tag Number", "EID Number", "Date of Birth", "Gender", "Breed", "Location", "Date of Last Move",
-                 "Death Reason"},
-                {}};
+    Connection::Prepared animal(db, " SELECT TagNumber," + std::string(kNewestEID) +
+                                        ", DateOfBirth, GenderName, BreedName,"
+                                        " (SELECT LocationName" +
+                                        latest + ", (SELECT EventDate" + latest +
+                                        ", DeathReason"
+                                        " FROM"
+                                        "   (Animals LEFT JOIN Genders ON Animals.GenderID=Genders.GenderID)"
+                                        "   LEFT JOIN Breeds ON Animals.BreedID=Breeds.BreedID"
+                                        " WHERE Animals.AnimalID=? AND Animals.Species=?");
+    out.Columns({"Tag Number", "EID Number", "Date of Birth", "Gender", "Breed", "Location", "Date of Last Move",
+                 "Death Reason"});
+    DateTexts dates;
     for (const Chosen& chosen : animals) {
-        if (chosen.type == 0 || (ownedOnly && chosen.type != 1)) continue;
-        const auto rows = byAnimal.find(chosen.animal);
-        if (rows == byAnimal.end()) continue;
-        found.SetBookmark(found.BookmarkAt(rows->second.front()));
-        table.rows.push_back({Text(found, "TagNumber"), Text(found, "EIDNumber"), DateText(found.Field("DateOfBirth")),
-                              Text(found, "GenderName"), Text(found, "BreedName"), Text(found, "LocationName"),
-                              DateText(found.Field("DateOfLastMovement")), Text(found, "DeathReason")});
+        if (chosen.type != 0 && (!ownedOnly || chosen.type == 1))
+            animal.Each({Value(chosen.animal), WorkingSpecies()}, [&](const Row& row) {
+                out.Row({Text(row[0]), Text(row[1]), dates(row[2]), Text(row[3]), Text(row[4]), Text(row[5]),
+                         dates(row[6]), Text(row[7])});
+            });
+        step();
     }
-    return table;
 }
 
 // TagChanges keeps the old tag of each change; the new one is the animal's tag for its newest
 // change, and the old tag of the next newer change for each older one.
-CsvExports::Table CsvExports::TagChanges(Connection& db, const std::vector<Chosen>& animals) {
-    Recordset changes = db.Query(
-        " SELECT AnimalID, EventDate, OldTag"
-        " FROM TagChanges"
-        " ORDER BY AnimalID, EventDate DESC, TagChangeID DESC");
-    const auto byAnimal = RowsByAnimal(changes);
-    Table table{{"Event Date", "Old Tag", "New Tag"}, {}};
+void CsvExports::TagChanges(Connection& db, const std::vector<Chosen>& animals, Lines& out, const ActionStep& step) {
+    Connection::Prepared changes(db,
+                                 " SELECT EventDate, OldTag"
+                                 " FROM TagChanges"
+                                 " WHERE AnimalID=?"
+                                 " ORDER BY EventDate DESC, TagChangeID DESC");
+    out.Columns({"Event Date", "Old Tag", "New Tag"});
+    DateTexts dates;
     for (const Chosen& chosen : animals) {
         std::string newTag = chosen.tag;
-        const auto found = byAnimal.find(chosen.animal);
-        if (found == byAnimal.end()) continue;
-        for (long row : found->second) {
-            changes.SetBookmark(changes.BookmarkAt(row));
-            std::string oldTag = Text(changes, "OldTag");
-            table.rows.push_back({DateText(changes.Field("EventDate")), oldTag, newTag});
+        changes.Each({Value(chosen.animal)}, [&](const Row& row) {
+            std::string oldTag = Text(row[1]);
+            out.Row({dates(row[0]), oldTag, newTag});
             newTag = std::move(oldTag);
-        }
+        });
+        step();
     }
-    return table;
-}
-
-std::string CsvExports::FileText(const Table& table) {
-    std::string file = Csv::FormatLine(table.columns, false) + "\r\n";
-    file.reserve(file.size() + table.rows.size() * 120);
-    for (std::size_t i = 0; i < table.rows.size(); ++i) {
-        if (i) file += "\r\n";
-        file += Csv::FormatLine(table.rows[i], true);
-    }
-    return file;
 }

@@ -488,6 +488,7 @@ void frmMain::tmrZOrder_Timer() {
 // ---- Unloading -------------------------------------------------------------------------------
 
 void frmMain::closeEvent(QCloseEvent* event) {
+    if (longWork_.RefuseClose(event)) return;
     if (!notes_->SaveBeforeClosing()) {  // the keeper keeps a note the database would not take yet
         event->ignore();
         return;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/DefaultInstance.h"
+#include "core/JobGuard.h"
 #include "core/modMainWindowServices.h"
 #include "corewindows/clsCommonDialog.h"
 #include "platform/Recordset.h"
@@ -324,7 +325,9 @@ protected:
 
 private:
     friend class DefaultInstance<frmMain>;
+    friend class LongWork;
     frmMain();
+    JobGuard longWork_;  // an export or a print under way keeps the window open
 
     // The grid's query with `within` added to its conditions; its rows, read in parts on a large
     // register.
