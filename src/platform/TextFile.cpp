@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -176,9 +178,11 @@ void Replacement::Close() {
 
 // A file of no name gets a hidden one beside the target first: only a name can be renamed over
 // another file in one step.
-void Replacement::Commit() {
+void Replacement::Commit(const std::function<void()>& meanwhile) {
     Flush();
-    if (::fsync(fd_) != 0) Fail(errno);
+    auto synced = std::async(std::launch::async, [fd = fd_] { return ::fsync(fd) == 0 ? 0 : errno; });
+    while (meanwhile && synced.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) meanwhile();
+    if (const int error = synced.get()) Fail(error);
     if (named_.empty()) {
         const std::string self = "/proc/self/fd/" + std::to_string(fd_);
         for (int attempt = 0; named_.empty(); ++attempt) {

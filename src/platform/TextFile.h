@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,7 +45,8 @@ public:
     Replacement& operator=(const Replacement&) = delete;
 
     void Write(std::string_view bytes);
-    void Commit();
+    // `meanwhile` is called every few hundredths of a second while the disk takes the file.
+    void Commit(const std::function<void()>& meanwhile = {});
 
 private:
     std::string path_;

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,11 +39,13 @@ public:
     void Columns(const std::vector<std::string>& names) override;
     void Row(const std::vector<std::string>& values) override;
     long Rows() const { return rows_; }
-    void Commit() { file_.Commit(); }
+    // `meanwhile` is called now and then while the disk takes the file.
+    void Commit(const std::function<void()>& meanwhile = {}) { file_.Commit(meanwhile); }
 
 private:
     TextFile::Replacement file_;
     long rows_ = 0;
+    std::string line_;
 };
 
 // Each export calls `step` once for every chosen animal it has dealt with or passed over.

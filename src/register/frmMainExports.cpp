@@ -25,7 +25,7 @@ void WriteExport(frmMain& window, const std::string& path, const std::string& ca
     {
         LongWork busy(window, caption, static_cast<long>(chosen.size()));
         work(modCommon::Database().GetConnection(), chosen, file, [&] { busy.Step(); });
-        if (file.Rows() > 0) file.Commit();
+        if (file.Rows() > 0) file.Commit([&] { busy.Step(); });
     }
     const long rows = file.Rows();
     Prompts::MsgBox(
