@@ -1,9 +1,5 @@
 // The export tables built without the main window.
-#include <filesystem>
-
-#include "fixtures/FileSizeLimit.h"
 #include "fixtures/RegisterFixture.h"
-#include "platform/FileSystem.h"
 #include "register/CsvExports.h"
 
 namespace {
@@ -44,42 +40,6 @@ TEST_F(CsvExportsTest, TablesFollowTheChoiceTheFilterAndChainTagChanges) {
               "UK0123456 00002 UK0123456 00001 ");
     EXPECT_EQ(run([&](auto& out, auto& step) { CsvExports::Movements(Db(), chosen, true, out, step); }).Column(2),
               "Moved On Moved Off Moved On ");
-}
-
-// The file takes its name only when committed: a disk that fills on the way, or an export that
-// ends without committing, leaves the earlier file as it was and nothing beside it.
-TEST_F(CsvExportsTest, FileTakesTheNameWholeOrNotAtAll) {
-    const std::string path = Path("out.csv");
-    {
-        CsvExports::File file(path);
-        file.Columns({"A", "B"});
-        file.Row({"1", "x\"y"});
-        file.Row({"2", ""});
-        file.Commit();
-    }
-    EXPECT_EQ(Bytes(path), "A,B\r\n\"1\",\"x\"\"y\"\r\n\"2\",\"\"");
-    auto entries = [&] {
-        long count = 0;
-        for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(home.root())) ++count;
-        return count;
-    };
-    const long before = entries();
-    {
-        CsvExports::File uncommitted(path);
-        uncommitted.Columns({"C"});
-    }
-    try {
-        FileSizeLimit full(1 << 16);
-        CsvExports::File file(path);
-        file.Columns({"A"});
-        for (int row = 0; row < 100000; ++row) file.Row({std::string(40, 'x')});
-        file.Commit();
-        ADD_FAILURE() << "a full disk is told";
-    } catch (const RuntimeError& error) {
-        EXPECT_TRUE(error.noRoom) << error.what();
-    }
-    EXPECT_EQ(Bytes(path), "A,B\r\n\"1\",\"x\"\"y\"\r\n\"2\",\"\"");
-    EXPECT_EQ(entries(), before);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 // The main window's files: the three CSV exports of the selected animals, byte for byte, and
 // the two tag-bucket layouts read into tag-only rows.
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QLocale>
+#include <QTimer>
+
+#include <filesystem>
 
 #include "core/modEID.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/RegisterFixture.h"
 #include "platform/FileSystem.h"
 
@@ -105,6 +112,32 @@ TEST_F(TransferTest, ExportsWithoutRowsSelectionOrFolderWriteNoFile) {
     Form().ExportAnimalsCSV(false);
     EXPECT_EQ(prompts.shown().back().title, "Select Animals for Export");
     EXPECT_EQ(prompts.shown()[prompts.shown().size() - 2].kind, "SaveFile");
+}
+
+// While an export runs the window takes no input, shows the busy pointer and its progress, and
+// will not close; one cut short by a full disk leaves the earlier file as it was and nothing
+// beside it.
+TEST_F(TransferTest, AnExportKeepsTheWindowBusyAndOneCutShortLeavesTheEarlierFile) {
+    Open().show();
+    Select({"UK0123456 00003", "ABC", "UK0123456 00001"});
+    Write("moves.csv", "earlier");
+    const auto before = std::distance(std::filesystem::directory_iterator(home.root()), {});
+    bool busy = false;
+    QTimer::singleShot(0, [&] {
+        const QCursor* pointer = QApplication::overrideCursor();
+        busy = !Form().isEnabled() && pointer && pointer->shape() == Qt::WaitCursor &&
+               Form().lblProgress->text() == "Exporting Movements..." && Form().fraProgress->isVisible() &&
+               !Form().close();
+    });
+    {
+        FileSizeLimit full(200);
+        Export(&frmMain::ExportMovementsCSV, false, "moves.csv", true);
+    }
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(Form().isVisible() && Form().isEnabled() && !Form().fraProgress->isVisible());
+    EXPECT_NE(prompts.LastText().find("Cannot write " + Path("moves.csv")), std::string::npos) << prompts.LastText();
+    EXPECT_EQ(Bytes(Path("moves.csv")), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.root()), {}), before);
 }
 
 TEST_F(TransferTest, AllflexBucketAddsEachTagOnceToItsOwnSpeciesAndCountsBadLines) {
