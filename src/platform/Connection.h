@@ -100,6 +100,7 @@ public:
     private:
         Connection& db_;
         sqlite3_stmt* stmt_ = nullptr;
+        struct Reading;
     };
 
     // Makes `temp.<table>` (one column `column`, INTEGER PRIMARY KEY) hold exactly `keys`, for

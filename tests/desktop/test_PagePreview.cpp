@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QMainWindow>
 #include <QPrinter>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -8,16 +7,10 @@
 #include "widgets/DesktopPrompts.h"
 #include "widgets/GridPages.h"
 
-// The preview of a print of many pages opens on the laptop's screen over its owner, its title
-// whole, its sheets drawn, and closes with Escape printing nothing.
+// The preview of a print of many pages opens within the laptop's screen, its title whole, its
+// sheets drawn, and closes with Escape printing nothing.
 TEST_F(XDesktopTest, PrintPreviewOpensWithinTheScreenAndClosesWithEscape) {
     XDesktop& x = *XDesktop::Running();
-    QMainWindow owner;
-    owner.setWindowTitle("Kelvo");
-    owner.setGeometry(80, 40, 1000, 620);
-    owner.show();
-    ASSERT_TRUE(x.WaitFramed(owner));
-    QApplication::setActiveWindow(&owner);
     QStandardItemModel model(600, 2);
     for (int row = 0; row < model.rowCount(); ++row) {
         model.setItem(row, 0, new QStandardItem(QStringLiteral("UK0123456 %1").arg(row, 5, 10, QChar(u'0'))));
@@ -25,7 +18,8 @@ TEST_F(XDesktopTest, PrintPreviewOpensWithinTheScreenAndClosesWithEscape) {
     }
     std::vector<int> rows(600);
     for (int row = 0; row < 600; ++row) rows[row] = row;
-    GridPages pages(model, {{0, 140, "Tag"}, {1, 120, "Note"}}, rows, owner.font(), owner.logicalDpiY(),
+    const QWidget screen;
+    GridPages pages(model, {{0, 140, "Tag"}, {1, 120, "Note"}}, rows, screen.font(), screen.logicalDpiY(),
                     "Animal details for all animals in the grid");
     pages.Measure();
     bool printed = false;
