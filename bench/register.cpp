@@ -1,7 +1,9 @@
 // The main window on registers of 50,000 and 200,000 sheep with 10 movements each (and, with
 // --with_500000, also 500,000), every figure beside a reference in the same run:
 // - start to the filled main window (the gateway opening and checking the file, the schema check,
-//   the window and its first screen), beside the same start on an empty register; and the peak
+//   the window and its first screen), beside the same start on an empty register; the start until
+//   the whole check of the register that runs beside it has answered, beside the sqlite3 tool's
+//   quick_check of the same file; and the peak
 //   resident memory of a new process that starts so ("KB_per_animal"), beside the sqlite3 tool's
 //   on the grid's query;
 // - Select Everything in the Grid (the click and what it posts, drawn), beside Qt's own select-all
@@ -18,6 +20,9 @@
 // - an animal import file of 5,000 new animals (the lines read, the animals written and the grid
 //   refreshed), beside Python's csv reader and sqlite3 module writing the same rows plus one grid
 //   refresh;
+// - a local backup onto an earlier one, beside the sqlite3 tool's quick_check, VACUUM INTO and
+//   quick_check of the copy; the closing compaction of a register a tenth of which is free, beside
+//   the tool's VACUUM of the same file;
 // - Print All Animals to a PDF printer through the program's own path (the preview answered by a
 //   print into a PDF file), beside the same cells drawn with QPainter into a PDF, also at 5,000
 //   and 20,000, and the peak memory of a program that starts, selects everything and prints;
@@ -174,8 +179,9 @@ void Shell(benchmark::State& state, const std::string& command, const char* what
 // ---- Start -----------------------------------------------------------------------------------
 
 // From the gateway's creation (the file opened and checked) and the schema check to the main
-// window shown with its grid filled and drawn; the species window is left out.
-void StartToFilledMainWindow(benchmark::State& state, int animals) {
+// window shown with its grid filled and drawn; the species window is left out. With `untilChecked`,
+// until the whole check of the register, which runs beside the start, has answered too.
+void Start(benchmark::State& state, int animals, bool untilChecked) {
     Shared(animals);
     for (auto _ : state) {
         state.PauseTiming();
@@ -186,8 +192,92 @@ void StartToFilledMainWindow(benchmark::State& state, int animals) {
         frmMain& form = frmMain::Instance();
         form.show();
         Settle();
+        if (untilChecked && modCommon::Database().WaitForWholeCheck() != WholeCheck::Answer::Sound)
+            state.SkipWithError("the check did not find the register sound");
     }
     if (frmMain::Instance().glngGridAnimalsAndTags != animals) state.SkipWithError("wrong row count");
+}
+
+void StartToFilledMainWindow(benchmark::State& state, int animals) { Start(state, animals, false); }
+void StartUntilWholeCheckAnswered(benchmark::State& state, int animals) { Start(state, animals, true); }
+
+void QuickCheckBySqlite3Tool_Reference(benchmark::State& state, int animals) {
+    Shared(animals);
+    const std::string file = modCommon::Database().GetDatabaseFilespec();
+    for (auto _ : state) Shell(state, "sqlite3 '" + file + "' 'PRAGMA quick_check'", "the sqlite3 tool");
+}
+
+// ---- Local backup and the closing compaction ---------------------------------------------------
+
+// A local backup onto last week's: the register checked whole, its compacted copy written beside
+// the target and checked, then put in its place.
+void LocalBackup(benchmark::State& state, int animals) {
+    Shared(animals);
+    const std::string target = Shared(animals).home.root + "/backup.mdb";
+    for (auto _ : state)
+        if (!modCommon::Database().Backup(target)) state.SkipWithError("the backup failed");
+    FileSystem::Remove(target);
+}
+
+// The sqlite3 tool doing the same steps: the check, VACUUM INTO and the check of the copy.
+void BackupStepsBySqlite3Tool_Reference(benchmark::State& state, int animals) {
+    Shared(animals);
+    const std::string file = modCommon::Database().GetDatabaseFilespec();
+    const std::string copy = Shared(animals).home.root + "/tool-backup.mdb";
+    for (auto _ : state) {
+        state.PauseTiming();
+        FileSystem::Remove(copy);
+        state.ResumeTiming();
+        Shell(state,
+              "{ sqlite3 '" + file + "' \"PRAGMA quick_check; VACUUM INTO '" + copy + "'\" && sqlite3 '" + copy +
+                  "' 'PRAGMA quick_check'; }",
+              "the sqlite3 tool");
+    }
+    FileSystem::Remove(copy);
+}
+
+// The register with the movements of its first third of animals deleted: over a tenth of the file
+// is free pages, which the closing compacts.
+void FreeATenth(int animals) {
+    Shared(animals).PutBack();
+    modCommon::Database().GetConnection().Execute("DELETE FROM LocationLink WHERE AnimalID <= " +
+                                                  std::to_string(animals / 3));
+}
+
+// The closing: the window gone, the gateway released and the file compacted in place (the start's
+// check has long answered by the time a keeper closes).
+void ClosingCompaction(benchmark::State& state, int animals) {
+    Shared(animals);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DefaultInstance<frmMain>::Unload();
+        FreeATenth(animals);
+        modCommon::Database().WaitForWholeCheck();
+        const std::string live = modCommon::Database().GetDatabaseFilespec();
+        const long long before = FileSystem::Size(live);
+        state.ResumeTiming();
+        modCommon::ReleaseDatabase();
+        state.PauseTiming();
+        if (FileSystem::Size(live) >= before) state.SkipWithError("the file was not compacted");
+        modCommon::VersionCheck();
+        state.ResumeTiming();
+    }
+    Shared(animals).PutBack();
+}
+
+void CompactionBySqlite3Tool_Reference(benchmark::State& state, int animals) {
+    Shared(animals);
+    const std::string copy = Shared(animals).home.root + "/freed.mdb";
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreeATenth(animals);
+        FileSystem::Remove(copy);
+        FileSystem::Copy(modCommon::Database().GetDatabaseFilespec(), copy);
+        state.ResumeTiming();
+        Shell(state, "sqlite3 '" + copy + "' 'VACUUM'", "the sqlite3 tool");
+    }
+    FileSystem::Remove(copy);
+    Shared(animals).PutBack();
 }
 
 // The start as a program of its own makes it (the child of this one, on the register of the
@@ -838,6 +928,12 @@ void RegisterAll() {
             return RegisterBenchmark((name + n).c_str(), how..., animals)->Unit(ms);
         };
         add("StartToFilledMainWindow", StartToFilledMainWindow)->Iterations(3);
+        add("StartUntilWholeCheckAnswered", StartUntilWholeCheckAnswered)->Iterations(3);
+        add("QuickCheckBySqlite3Tool_Reference", QuickCheckBySqlite3Tool_Reference)->Iterations(3);
+        add("LocalBackup", LocalBackup)->Iterations(3);
+        add("BackupStepsBySqlite3Tool_Reference", BackupStepsBySqlite3Tool_Reference)->Iterations(3);
+        add("ClosingCompaction", ClosingCompaction)->Iterations(3);
+        add("CompactionBySqlite3Tool_Reference", CompactionBySqlite3Tool_Reference)->Iterations(3);
         add("StartPeakMemory", StartPeakMemory)->Iterations(1);
         add("GridQueryBySqlite3ToolPeakMemory_Reference", GridQueryBySqlite3ToolPeakMemory_Reference)->Iterations(1);
         add("GridRefreshNoneSelected", [](benchmark::State& s, int a) {
@@ -875,6 +971,9 @@ void AddRatios(BenchRatios& ratios) {
         const std::string n = "/" + std::to_string(size);
         ratios.Add("StartToFilledMainWindow" + n, "StartToFilledMainWindow/EmptyRegister_Reference");
         ratios.Add("StartPeakMemory" + n, "GridQueryBySqlite3ToolPeakMemory_Reference" + n, "peak_MB");
+        ratios.Add("StartUntilWholeCheckAnswered" + n, "QuickCheckBySqlite3Tool_Reference" + n);
+        ratios.Add("LocalBackup" + n, "BackupStepsBySqlite3Tool_Reference" + n);
+        ratios.Add("ClosingCompaction" + n, "CompactionBySqlite3Tool_Reference" + n);
         for (const char* refresh : {"GridRefreshNoneSelected", "GridRefreshAllSelected"})
             ratios.Add(refresh + n, "GridQueryBySqlite3Tool_Reference" + n);
         ratios.Add("MoveEverySelected" + n, "MoveBySqlite3ToolInsertSelect_Reference" + n);

@@ -61,9 +61,10 @@ DateTime BackupDate(const std::string& text) {
 }
 
 // A consistent copy of the open database, written into a new folder in the data folder.
+// A damaged register is sent nowhere: the gateway checks it, and the copy, as a local backup does.
 std::string SnapshotDatabase(const std::string& folder) {
     std::string snapshot = FileSystem::Join(folder, "Kelvo.mdb");
-    modCommon::Database().GetConnection().VacuumInto(snapshot);
+    modCommon::Database().Snapshot(snapshot);
     return snapshot;
 }
 
@@ -208,8 +209,15 @@ void frmRVBSBackupRestore::Backup() {
             zip.Progress = [](double) { QCoreApplication::processEvents(); };
             zip.Zip();
             zipped = zip.Success();
-        } catch (const RuntimeError&) {
+        } catch (const RuntimeError& failure) {
             zipped = false;
+            if (failure.Damaged()) {
+                const clsDatabase::DamageLead lead(modCommon::Database(),
+                                                   "Your data has not been sent to the RVBS, as your Kelvo database is "
+                                                   "damaged:");
+                modCommon::LogError(failure, "Backup", kObject);
+                return;
+            }
         }
         ProgressBar1->setMaximum(100);
         if (!zipped) {

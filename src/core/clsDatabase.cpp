@@ -2,11 +2,20 @@
 
 #include <strings.h>
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTimer>
+
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "core/ScratchFiles.h"
 #include "core/Trap.h"
 #include "core/modCommon.h"
+#include "core/modMainWindowServices.h"
 #include "core/modSchema.h"
 #include "platform/DateTime.h"
 #include "platform/FileSystem.h"
@@ -20,6 +29,8 @@ namespace {
 
 const char* const kObject = "clsDatabase";
 const char* const kFileName = "Kelvo.mdb";
+// What the scratch of a copy compacting the file as it closes is labelled.
+const char* const kClosingLabel = "closing";
 
 std::function<void()>& OnlineRestore() {
     static std::function<void()> hook;
@@ -71,9 +82,41 @@ std::unique_ptr<ScratchFolder> NotePending(const std::string& scratch) {
 // table is met when that part is read, and SQLite's failure then stops the work before it writes.
 void CheckSound(Connection& db, bool whole) {
     if ((whole ? db.QuickCheck() : db.OutlineCheck()) != "ok")
-        throw RuntimeError(ErrorNumber::DatabaseFailure, "database disk image is malformed");
+        throw RuntimeError(ErrorNumber::DatabaseFailure, "database disk image is malformed",
+                           RuntimeError::Kind::Damaged);
     db.Execute("SELECT count(*) FROM KelvoData");  // "no such table: KelvoData" when it has none
 }
+
+// What SQLite's check found, as one line of the error log.
+RuntimeError DamageFound(std::string problem) {
+    ReplaceAll(problem, "*** in database main ***", "");
+    ReplaceAll(problem, "\n", " ");
+    return RuntimeError(ErrorNumber::DatabaseFailure, "database disk image is malformed: " + TrimWhiteSpace(problem),
+                        RuntimeError::Kind::Damaged);
+}
+
+// Raises when SQLite's check finds the database damaged.
+void CheckWhole(Connection& db) {
+    const std::string problem = db.QuickCheck();
+    if (problem != "ok") throw DamageFound(problem);
+}
+
+// The check of a copy just written: one that fails it is a copy that went wrong, not damage of the
+// file it was made from.
+void CheckCopy(const std::string& path) {
+    try {
+        Connection copy;
+        copy.Open(path, false, true);
+        CheckWhole(copy);
+    } catch (const RuntimeError& e) {
+        throw RuntimeError(ErrorNumber::DatabaseFailure,
+                           "The copy written to " + path + " failed its check: " + e.description);
+    }
+}
+
+// Each gateway's check is told from those of the gateways before it: its answer reaches the
+// window's thread later, when an earlier gateway may be gone.
+std::atomic<long> checksStarted{0};
 
 bool IsScriptVersion(const std::string& version) {
     for (const auto& v : modSchema::ScriptVersions())
@@ -127,6 +170,7 @@ clsDatabase::clsDatabase() {
 }
 
 void clsDatabase::TryOpen() {
+    WaitForClosingCopy();
     std::string path = LivePath();
     try {
         // Two copies of the program starting together for the first time both find no file;
@@ -134,6 +178,7 @@ void clsDatabase::TryOpen() {
         if (!FileSystem::Exists(path))
             FileSystem::CopyIfAbsent(FileSystem::Join(Program::ProgramFolder(), kFileName), path);
         OpenConnection(path);
+        StartWholeCheck();
     } catch (const RuntimeError& e) {
         connection_.reset();
         openFailure_ = e.description;
@@ -155,11 +200,130 @@ void clsDatabase::Attach(std::unique_ptr<Connection> connection) {
     // statement sees one moment: the clock is read once per statement, not once per row.
     connection->RegisterFunction(
         "Now", 0, [](const std::vector<Value>&) { return Value(DateTime::Now().ToText()); }, true);
+    connection->SetWriteGate([this] { BeforeWrite(); });
     connection_ = std::move(connection);
+}
+
+// ---- The whole check and damage -----------------------------------------------------------------
+
+void clsDatabase::StartWholeCheck() {
+    const long number = checkNumber_ = ++checksStarted;
+    // The answer is told on the window's thread, once the event loop has its turn.
+    check_ = std::make_unique<WholeCheck>(LivePath(), [number] {
+        if (QCoreApplication* application = QCoreApplication::instance())
+            QMetaObject::invokeMethod(
+                application,
+                [number] {
+                    if (modCommon::DatabaseCreated() && modCommon::Database().checkNumber_ == number)
+                        modCommon::Database().WholeCheckAnswered();
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void clsDatabase::WholeCheckAnswered() {
+    if (check_ && check_->Peek() == WholeCheck::Answer::Damaged)
+        modCommon::LogError(DamageFound(check_->Problem()), "Class_Initialize", kObject);
+}
+
+WholeCheck::Answer clsDatabase::WholeCheckAnswer() const {
+    if (check_) return check_->Peek();
+    return restoredWhole_ ? WholeCheck::Answer::Sound : WholeCheck::Answer::Unknown;
+}
+
+WholeCheck::Answer clsDatabase::WaitForWholeCheck() { return check_ ? check_->Wait() : WholeCheckAnswer(); }
+
+// Every statement that would change the file asks here first (the connection's write gate). A
+// write the keeper starts before the check has answered waits for it, under the busy pointer.
+void clsDatabase::BeforeWrite() {
+    if (damaged_)
+        throw RuntimeError(ErrorNumber::DatabaseFailure, "database disk image is malformed",
+                           RuntimeError::Kind::Damaged);
+    if (!check_) return;
+    if (check_->Peek() == WholeCheck::Answer::Pending) {
+        auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+        if (gui) QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+        check_->Wait();
+        if (gui) QGuiApplication::restoreOverrideCursor();
+    }
+    if (check_->Peek() == WholeCheck::Answer::Damaged) throw DamageFound(check_->Problem());
+}
+
+void clsDatabase::ReportDamage(const RuntimeError& error, const std::string& procedure, const std::string& object,
+                               bool show) {
+    damaged_ = true;
+    if (!damageLogged_) {
+        damageLogged_ = true;
+        modCommon::WriteErrorLog(error, procedure, object);
+    }
+    if (!show || damageTold_) return;
+    damageTold_ = true;
+    OfferRestoreForDamage();
+}
+
+clsDatabase::DamageLead::DamageLead(clsDatabase& database, std::string lead)
+    : database_(database), previous_(std::exchange(database.damageLead_, std::move(lead))) {}
+
+clsDatabase::DamageLead::~DamageLead() { database_.damageLead_ = previous_; }
+
+// The keeper's work stops where it met the damage; the restore road is taken once that work has
+// ended and no other window waits on the keeper (a restore replaces what such a window shows).
+void clsDatabase::OfferRestoreForDamage() {
+    AskToRestore();
+    if (!QCoreApplication::instance()) return RestoreDamaged();
+    // Once the work that met the damage has ended: this may be deep inside it.
+    const long gateway = checkNumber_;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [gateway] { RestoreWhenFree(gateway); }, Qt::QueuedConnection);
+}
+
+// The damage message: Yes, or the program ends.
+void clsDatabase::AskToRestore() {
+    const int answer = Prompts::MsgBox(
+        Join({damageLead_.empty() ? "Your Kelvo database is damaged:" : damageLead_, LivePath(),
+              "Kelvo will write nothing more to it, so that nothing it still holds is lost.",
+              "If you have made a backup of your data, locally or to the RVBS, you can restore it now;",
+              "the damaged database is kept in the data folder, under the date and time of the restore.",
+              "Would you like to restore your data now? If you choose No, Kelvo closes."},
+             CRLF),
+        Prompts::YesNo | Prompts::Exclamation, "Database Damaged");
+    if (answer != Prompts::Yes) Program::End();
+}
+
+void clsDatabase::RestoreWhenFree(long gateway) {
+    if (!modCommon::DatabaseCreated() || modCommon::Database().checkNumber_ != gateway ||
+        !modCommon::Database().damaged_)
+        return;  // restored meanwhile (the start takes the road at once), or another gateway's
+    if (QGuiApplication::modalWindow()) {
+        QTimer::singleShot(100, QCoreApplication::instance(), [gateway] { RestoreWhenFree(gateway); });
+        return;
+    }
+    modCommon::Database().RestoreDamaged();
+}
+
+void clsDatabase::RestoreDamaged() {
+    if (!damaged_) return;
+    ChooseRestoreRoad();
+    while (damaged_) {
+        AskToRestore();
+        ChooseRestoreRoad();
+    }
+    modMainWindowServices::DataReplaced();
+}
+
+// The live data is now a backup that was checked whole before it was written in.
+void clsDatabase::ClearDamage() {
+    check_.reset();
+    restoredWhole_ = true;
+    damaged_ = damageLogged_ = damageTold_ = false;
 }
 
 void clsDatabase::OfferRestoreIfUnopened() {
     while (!connection_ && (openInUse_ || openReadOnly_)) {
+        if (openInUse_ && ScratchFolder::HeldElsewhere(modCommon::GetDatabaseFilespec(), kClosingLabel)) {
+            TryOpen();  // the lock was a closing copy's: once it has closed, the file opens
+            continue;
+        }
         const int answer =
             openInUse_
                 ? Prompts::MsgBox("Your Kelvo database is in use by another program, so it cannot be opened now." +
@@ -187,7 +351,11 @@ void clsDatabase::OfferRestore(const std::string& description) {
              CRLF),
         Prompts::YesNo | Prompts::Question, "Cannot Open Your Database");
     if (answer != Prompts::Yes) Program::End();
-    answer = Prompts::MsgBox(
+    ChooseRestoreRoad();
+}
+
+void clsDatabase::ChooseRestoreRoad() {
+    const int answer = Prompts::MsgBox(
         Join({"You can restore from a database you have backed up locally or, if you have backed",
               "up to the RVBS, from a backup stored on the RVBS.", "Do you want to restore from a local backup?"},
              CRLF),
@@ -231,14 +399,59 @@ std::string clsDatabase::KeptLine(const std::string& kept) {
 
 clsDatabase::~clsDatabase() {
     if (!connection_) return;  // a gateway that never opened the file leaves it alone
-    // In place and in one transaction: a copy of the program or another tool that has the file
-    // open keeps working on it, and a crash leaves the file as it was. When another program is
-    // using the file, it is compacted another time: the program's end waits for it a moment,
-    // not the time-out of a keeper's work.
+    if (CompactionWanted()) Compact();
+    check_.reset();
+    connection_.reset();
+}
+
+// A compaction rewrites the file from the rows it can reach: on a damaged file it would make the
+// loss of every row it cannot reach final. It runs only on a file checked whole in this run and
+// found sound, with nothing since met damaged; and only where a tenth of the file or more is
+// free pages, so that a file with little to gain is closed as it is, at once.
+bool clsDatabase::CompactionWanted() {
+    if (damaged_) return false;
+    const bool worth = Catching(
+        [&] {
+            const double pages = connection_->Query("PRAGMA page_count").Field(0).ToDouble();
+            const double free = connection_->Query("PRAGMA freelist_count").Field(0).ToDouble();
+            return pages > 0 && free >= pages / 10;
+        },
+        [](const RuntimeError&) { return false; });
+    return worth && WaitForWholeCheck() == WholeCheck::Answer::Sound;
+}
+
+// In place and in one transaction: a copy of the program or another tool that has the file open
+// keeps working on it, and a crash leaves the file as it was. When another program is using the
+// file, it is compacted another time: the program's end waits for it a moment, not the time-out of
+// a keeper's work.
+// The keeper sees that Kelvo is closing until it has; a copy started meanwhile finds the label of
+// the scratch held for as long, and waits rather than meet the compaction's lock.
+void clsDatabase::Compact() {
     connection_->SetBusyTimeout(Program::ScaledMs(1000));
     Trap(
-        "Class_Terminate", kObject, [&] { connection_->Execute("VACUUM"); }, TrapShows::LogOnly);
-    connection_.reset();
+        "Class_Terminate", kObject,
+        [&] {
+            ScratchFolder closing(modCommon::GetDatabaseFilespec());
+            closing.Label(kClosingLabel);
+            const Prompts::Notice notice("Kelvo is closing: it is compacting your data. Please wait.", "Closing Kelvo");
+            connection_->Execute("VACUUM");
+        },
+        TrapShows::LogOnly);
+}
+
+// Another copy compacting the file as it closes holds it for a few seconds: it is waited for, with
+// the keeper told why, rather than taken for another program that holds the file.
+void clsDatabase::WaitForClosingCopy() {
+    const std::string folder = modCommon::GetDatabaseFilespec();
+    if (!ScratchFolder::HeldElsewhere(folder, kClosingLabel)) return;
+    const Prompts::Notice notice(
+        "Kelvo is still closing: it is compacting your data. It starts again as soon as "
+        "that has finished.",
+        "Kelvo Is Closing");
+    while (ScratchFolder::HeldElsewhere(folder, kClosingLabel)) {
+        if (QCoreApplication::instance()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 Connection& clsDatabase::Open() {
@@ -284,18 +497,27 @@ bool clsDatabase::Backup(const std::string& strFileName, bool* noRoom) {
         return false;
     };
     TrapAction::Frame frame;
+    const DamageLead lead(*this, "Your data has not been backed up, as your Kelvo database is damaged:");
     return Catching(
         [&] {
             if (strcasecmp(strFileName.c_str(), live.c_str()) == 0 || FileSystem::SameFile(strFileName, live))
                 return false;
             pending = NotePending(temporary);
             RemoveWithJournal(temporary);
-            // A compacted snapshot from the open connection: consistent even while in use.
-            Open().VacuumInto(temporary);
+            Snapshot(temporary);
             FileSystem::Rename(temporary, strFileName);
             return true;
         },
         failed);
+}
+
+// Damage can come from outside the program at any time (a disk, another program), so the file is
+// checked whole every time, before the copy is made from it. The copy is a compacted snapshot
+// from the open connection: consistent even while the file is in use.
+void clsDatabase::Snapshot(const std::string& path) {
+    CheckWhole(Open());
+    Open().VacuumInto(path);
+    CheckCopy(path);
 }
 
 bool clsDatabase::IsUsableDatabase(const std::string& path) {
@@ -308,8 +530,9 @@ int clsDatabase::Restore(const std::string& strFilespec, RestoreReport* report) 
     RestoreReport& out = report ? *report : unread;
     out = {};
     int result = 1;
-    // Whether the live file opened as a sound database of this program.
-    const bool sound = connection_ != nullptr;
+    // Whether the live file opened as a sound database of this program, and has met no damage
+    // since: a damaged one is kept byte for byte, and written anew through a connection of its own.
+    const bool sound = connection_ != nullptr && !damaged_;
     const std::string name = KeptName();
     // A write that failed has rolled back: the live file holds what it held. A file another
     // program holds is told as such where the failure is logged (3).
@@ -335,8 +558,11 @@ int clsDatabase::Restore(const std::string& strFilespec, RestoreReport* report) 
                             Prompts::OKOnly | Prompts::Exclamation, "Data Not Restored");
             return 3;
         }
+        check_.reset();  // what it would say is of the data being replaced
+        if (!sound) connection_.reset();
         OpenForRestore().CopyFrom(*candidate);
         candidate.reset();
+        ClearDamage();
         if (!modCommon::VersionCheckOn(*this)) {
             std::string stored = modCommon::StoredVersionOn(*this);
             if (!out.kept.empty()) PutPreviousBack(sound, out.kept);

@@ -6,6 +6,7 @@
 
 #include "platform/Connection.h"
 #include "platform/Recordset.h"
+#include "platform/WholeCheck.h"
 
 // The program's only way to its database file "Kelvo.mdb" in the data folder. Failures of
 // queries and statements are logged and the caller carries on with an unopened recordset
@@ -37,7 +38,13 @@ public:
     // A compacted copy of the live data at the path, made beside it as "<path>tmp" and put in
     // place whole, so a failure keeps the file that was there. When the disk had no room and the
     // caller asks (`noRoom`), that is only logged and said there: the caller tells the keeper.
+    // The live file is checked whole first and the copy after, so that no backup a keeper keeps
+    // is ever replaced by a damaged one; damage is told as such (ReportDamage).
     bool Backup(const std::string& strFileName, bool* noRoom = nullptr);
+    // A compacted copy of the live data at `path` (which must not exist), checked as Backup checks
+    // it: raises with Kind::Damaged when the live file is damaged, and as a step when the copy
+    // fails its check.
+    void Snapshot(const std::string& path);
     // What a restore did beside its result: the copy that keeps the data it replaced ("" when
     // there was none), or why it refused the file.
     struct RestoreReport {
@@ -59,6 +66,37 @@ public:
     // nothing was kept).
     static std::string KeptLine(const std::string& kept);
 
+    // ---- Damage -------------------------------------------------------------------------------
+    // The live file is checked whole at every start, on a connection and thread of its own, while
+    // the keeper looks at the window; a write waits for the answer, so that nothing is written to
+    // a file not known to be sound. Pending while it runs; Sound once it found every page whole (a
+    // restored backup is checked whole before it is written in).
+    WholeCheck::Answer WholeCheckAnswer() const;
+    WholeCheck::Answer WaitForWholeCheck();
+    // Damage met in the live file, wherever it was met (the whole check, a statement, a backup):
+    // from now on nothing more is written to the file, and it is not compacted. The first time it
+    // is logged under the procedure that met it, and the first time it is shown (when `show`) the
+    // keeper reads that the file is damaged and is offered the restore road of a file that would
+    // not open; No ends the program. A restore that succeeds ends the damage.
+    void ReportDamage(const RuntimeError& error, const std::string& procedure, const std::string& object, bool show);
+    bool Damaged() const { return damaged_; }
+    // The restore road for damage told: until the data is restored, or the keeper would rather
+    // close (the program ends). The main window, if any, shows the restored data.
+    void RestoreDamaged();
+    // What the keeper was doing when damage stopped it, said first in the damage message while
+    // this lives (by default, only that the file is damaged).
+    class DamageLead {
+    public:
+        DamageLead(clsDatabase& database, std::string lead);
+        ~DamageLead();
+        DamageLead(const DamageLead&) = delete;
+        DamageLead& operator=(const DamageLead&) = delete;
+
+    private:
+        clsDatabase& database_;
+        std::string previous_;
+    };
+
     // The connection, for the few callers that bind values (bulk writes).
     Connection& GetConnection() { return Open(); }
 
@@ -72,6 +110,13 @@ public:
 
 private:
     std::unique_ptr<Connection> connection_;
+    std::unique_ptr<WholeCheck> check_;  // of the file opened at start
+    bool restoredWhole_ = false;         // the live data is a backup checked whole when restored
+    long checkNumber_ = 0;               // tells this gateway's check from an earlier one's
+    bool damaged_ = false;
+    bool damageLogged_ = false;
+    bool damageTold_ = false;
+    std::string damageLead_;
     std::string openFailure_;    // why the file would not open when the gateway was created
     bool openInUse_ = false;     // because another program holds it locked
     bool openReadOnly_ = false;  // because it cannot be written
@@ -80,6 +125,17 @@ private:
     void Attach(std::unique_ptr<Connection> connection);
     Connection& Open();  // the open connection, or a failure when there is none
     void OfferRestore(const std::string& description);
+    void ChooseRestoreRoad();
+    void StartWholeCheck();
+    void WholeCheckAnswered();
+    void BeforeWrite();
+    void OfferRestoreForDamage();
+    void AskToRestore();
+    static void RestoreWhenFree(long gateway);
+    bool CompactionWanted();
+    void Compact();
+    void WaitForClosingCopy();
+    void ClearDamage();
     void RestoreAtStart();
     Connection& OpenForRestore();
     std::string KeepPrevious(bool sound, const std::string& name);

@@ -146,7 +146,35 @@ void ShowVersionMismatch(const std::string& storedVersion) {
         Prompts::OKOnly | Prompts::Exclamation, "Version Mismatch");
 }
 
+namespace {
+
+// The register's start: the file brought up to date, then the country and species window and the
+// main window. Damage met on the way (by a write of the upgrade, which waits for the whole check)
+// ends that part of the start; the keeper takes the restore road it offered at once, and the start
+// goes on with the data restored.
+void StartRegister() {
+    bool current = VersionCheck();
+    if (DatabaseCreated() && Database().Damaged()) {
+        Database().RestoreDamaged();
+        current = VersionCheck();
+    }
+    Trap("Main", kObject, [&] {
+        if (current) {
+            RunIfSet(startup_.ShowSpecies);
+            if (Species != NoSpecies) RunIfSet(startup_.ShowMain);
+        } else if (Database().DatabaseAvailable()) {
+            ShowVersionMismatch(StoredVersionOn(Database()));
+        } else {
+            Prompts::MsgBox("Cannot open your Kelvo database.", Prompts::OKOnly | Prompts::Exclamation,
+                            "Database Open Failure");
+        }
+    });
+}
+
+}  // namespace
+
 void Main(const std::string& arguments) {
+    bool full = false;
     Trap("Main", kObject, [&] {
         OxbrelMode = Program::ExecutableName() == "OxbrelConnect" ? 1 : 0;
         FormatUKSpace = UpperAscii(arguments) == "FORMAT_UK_SPACE";
@@ -155,15 +183,7 @@ void Main(const std::string& arguments) {
         std::string flavour = modRegistry::GetRegistryValue("Flavour", "");
         if (flavour == "Full") {
             EditionCode = FullEdition;
-            if (VersionCheck()) {
-                RunIfSet(startup_.ShowSpecies);
-                if (Species != NoSpecies) RunIfSet(startup_.ShowMain);
-            } else if (Database().DatabaseAvailable()) {
-                ShowVersionMismatch(StoredVersionOn(Database()));
-            } else {
-                Prompts::MsgBox("Cannot open your Kelvo database.", Prompts::OKOnly | Prompts::Exclamation,
-                                "Database Open Failure");
-            }
+            full = true;
         } else if (flavour == "Engineering") {
             EditionCode = EngineeringEdition;
             if (startup_.ShowStickTool) startup_.ShowStickTool(EngineeringEdition);
@@ -173,6 +193,7 @@ void Main(const std::string& arguments) {
             if (startup_.ShowStickTool) startup_.ShowStickTool(SimpleEdition);
         }
     });
+    if (full) StartRegister();
 }
 
 bool ConfirmExit() {
@@ -273,11 +294,17 @@ void ShowDatabaseUnusable(const RuntimeError& error) {
 
 }  // namespace
 
+void WriteErrorLog(const RuntimeError& error, const std::string& procedure, const std::string& object) {
+    WriteLog(error.number, error.description, procedure, object, false);
+}
+
 void LogError(const RuntimeError& error, const std::string& procedure, const std::string& object, bool showMessage) {
     // After a failure of the database as a whole, the rest of the action meets the same
     // failure: the keeper has been told once. One the program carries on past unshown (a
     // compaction another program stopped) ends nothing.
     const bool shown = showMessage && TrapAction::Meets(error);
+    // Damage of the live file is the gateway's to log and tell, once whoever meets it.
+    if (error.Damaged() && DatabaseCreated()) return Database().ReportDamage(error, procedure, object, shown);
     // A database that another program holds, or that refuses writes, is no failure of the
     // program: the keeper reads what to do, and the log keeps what SQLite said.
     const bool plain = error.InUse() || error.ReadOnly();
@@ -318,7 +345,7 @@ bool RunEntry(Connection& db, const std::string& version, const std::vector<std:
     };
     return TrapOr(procedure, "clsDatabase", false, [&] {
         Connection::Transaction transaction(db);
-        for (const auto& statement : statements) execute(statement);
+        for (const auto& statement : modSchema::StatementsToRun(db, statements)) execute(statement);
         execute(ItemUpdate("Version", version));
         transaction.Commit();
         return true;

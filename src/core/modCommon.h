@@ -84,6 +84,8 @@ bool InIDE();
 // A procedure that traps its errors does so with Trap (core/Trap.h), which calls this.
 void LogError(const RuntimeError& error, const std::string& procedure, const std::string& object,
               bool showMessage = true);
+// Appends the failure to the error log alone.
+void WriteErrorLog(const RuntimeError& error, const std::string& procedure, const std::string& object);
 // The same for a failure that is not a RuntimeError (a std::exception's text, number 5).
 void LogError(const std::exception& error, const std::string& procedure, const std::string& object,
               bool showMessage = true);

@@ -58,6 +58,8 @@ void UpdateAfterImport() { Tell(&MainWindowServices::UpdateAfterImport); }
 
 void SingleAnimalChanging() { Tell(&MainWindowServices::SaveNote); }
 
+void DataReplaced() { Tell(&MainWindowServices::DataReplaced); }
+
 void SingleAnimalChanged() {
     for (auto member :
          {&MainWindowServices::DisplayNote, &MainWindowServices::DisplayPedigree, &MainWindowServices::DisplayMovements,

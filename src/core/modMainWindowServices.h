@@ -58,6 +58,9 @@ public:
     virtual void DisplayMovements() = 0;
     virtual void DisplayTagChanges() = 0;
     virtual void DisplayTreatments() = 0;
+    // The register's data was replaced by a restore that the window did not start (the one
+    // offered where the file was found damaged): show it afresh, as after the File menu's restore.
+    virtual void DataReplaced() = 0;
 
 protected:
     ~MainWindowServices() = default;
@@ -80,6 +83,8 @@ void UpdateAfterImport();
 // pedigree, movements, tag changes and treatments of the new one are shown, in that order).
 void SingleAnimalChanging();
 void SingleAnimalChanged();
+// The register's data was replaced: the main window's DataReplaced.
+void DataReplaced();
 
 // ---- The device windows ---------------------------------------------------------------------
 

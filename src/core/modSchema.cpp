@@ -1,6 +1,7 @@
 #include "core/modSchema.h"
 
 #include <algorithm>
+#include <regex>
 #include <set>
 
 #include "core/modCommon.h"
@@ -324,6 +325,68 @@ std::vector<std::string> EntryStatements(const std::string& entry) {
     auto cr = entry.find('\r');
     if (cr == std::string::npos || cr + 1 >= entry.size()) return {};
     return Split(entry.substr(cr + 1), "\n");
+}
+
+namespace {
+
+bool HasTable(Connection& db, const std::string& table) {
+    return db.Query("SELECT count(*) FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE", {Value(table)})
+               .Field(0)
+               .ToLong() > 0;
+}
+
+// The column names a CREATE TABLE statement's list gives (the first word of each of its items).
+std::vector<std::string> CreatedColumns(const std::string& list) {
+    std::vector<std::string> columns;
+    for (const std::string& item : Split(list, ",")) {
+        const std::string column = TrimWhiteSpace(item).substr(0, TrimWhiteSpace(item).find(' '));
+        if (!column.empty()) columns.push_back(LowerAscii(column));
+    }
+    return columns;
+}
+
+}  // namespace
+
+std::vector<std::string> StatementsToRun(Connection& db, const std::vector<std::string>& statements) {
+    static const std::regex addColumn(R"(ALTER TABLE (\w+) ADD COLUMN (\w+).*)", std::regex::icase);
+    static const std::regex dropColumn(R"(ALTER TABLE (\w+) DROP COLUMN (\w+))", std::regex::icase);
+    static const std::regex createTable(R"(CREATE TABLE (\w+) \((.*)\))", std::regex::icase);
+    static const std::regex createIndex(R"(CREATE INDEX (\w+) ON .*)", std::regex::icase);
+    static const std::regex dropTable(R"(DROP TABLE (\w+))", std::regex::icase);
+    static const std::regex update(R"(UPDATE (\w+) SET (\w+)=[^ ]*( WHERE .*)?)", std::regex::icase);
+    static const std::regex insert(R"(INSERT INTO (\w+) .*)", std::regex::icase);
+    std::set<std::string> columnsThere, tablesThere;  // "table.column" and tables with rows
+    std::vector<std::string> run;
+    for (const std::string& statement : statements) {
+        std::smatch m;
+        bool there = false;
+        if (std::regex_match(statement, m, addColumn)) {
+            there = ColumnNames(db, m[1]).count(LowerAscii(m[2].str())) > 0;
+            if (there) columnsThere.insert(LowerAscii(m[1].str() + "." + m[2].str()));
+        } else if (std::regex_match(statement, m, dropColumn)) {
+            there = HasTable(db, m[1]) && ColumnNames(db, m[1]).count(LowerAscii(m[2].str())) == 0;
+        } else if (std::regex_match(statement, m, createTable)) {
+            const std::set<std::string> columns = ColumnNames(db, m[1]);
+            const std::vector<std::string> wanted = CreatedColumns(m[2]);
+            there = !columns.empty() && std::all_of(wanted.begin(), wanted.end(),
+                                                    [&](const std::string& c) { return columns.count(c) > 0; });
+            if (there && db.Query("SELECT count(*) FROM \"" + m[1].str() + "\"").Field(0).ToLong() > 0)
+                tablesThere.insert(LowerAscii(m[1].str()));
+        } else if (std::regex_match(statement, m, createIndex)) {
+            there = db.Query("SELECT count(*) FROM sqlite_master WHERE type='index' AND name=? COLLATE NOCASE",
+                             {Value(m[1].str())})
+                        .Field(0)
+                        .ToLong() > 0;
+        } else if (std::regex_match(statement, m, dropTable)) {
+            there = !HasTable(db, m[1]);
+        } else if (std::regex_match(statement, m, update)) {
+            there = columnsThere.count(LowerAscii(m[1].str() + "." + m[2].str())) > 0;
+        } else if (std::regex_match(statement, m, insert)) {
+            there = tablesThere.count(LowerAscii(m[1].str())) > 0;
+        }
+        if (!there) run.push_back(statement);
+    }
+    return run;
 }
 
 std::string SchemaProblem(Connection& db, const std::string& version) {

@@ -19,6 +19,13 @@ const std::string& DatabaseUpgradeScript();
 std::vector<std::string> ScriptVersions();
 // The statements of one entry of the script.
 std::vector<std::string> EntryStatements(const std::string& entry);
+// Those of an entry's statements whose change the database does not hold yet. A database edited by
+// hand, or brought part way by another tool, may hold some already: a column, table or index a
+// statement adds (a table with every column the statement gives it), a column or table it drops
+// that is gone. Such a statement is passed over, and with it the statements of the entry that fill
+// what was there already (an UPDATE that sets only columns that were there, an INSERT into a table
+// that was there with rows), which would write over the keeper's values.
+std::vector<std::string> StatementsToRun(Connection& db, const std::vector<std::string>& statements);
 
 // What keeps a database whose stored version is `version` (one the script lists) from being one
 // of this program's: a table the program reads or writes that is missing, a column of it that

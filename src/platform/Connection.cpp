@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <exception>
 #include <iterator>
 #include <system_error>
@@ -32,9 +33,9 @@ RuntimeError::Kind KindOf(int resultCode) {
         case SQLITE_PERM:
         case SQLITE_IOERR:  // the disk failed
         case SQLITE_FULL:
-        case SQLITE_CANTOPEN:  // the file, or its journal, cannot be opened
+        case SQLITE_CANTOPEN: return RuntimeError::Kind::WholeDatabase;  // the file, or its journal, cannot be opened
         case SQLITE_CORRUPT:
-        case SQLITE_NOTADB: return RuntimeError::Kind::WholeDatabase;
+        case SQLITE_NOTADB: return RuntimeError::Kind::Damaged;
         case SQLITE_BUSY:  // another program's lock outlasted the busy time-out
         case SQLITE_LOCKED: return RuntimeError::Kind::InUse;
         default: return RuntimeError::Kind::Step;
@@ -118,9 +119,60 @@ void CallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
 
 Connection::~Connection() { Close(); }
 
-void Connection::Fail() const {
+RuntimeError Connection::Failure(int resultCode) {
+    if (refused_) {
+        const std::exception_ptr refused = std::exchange(refused_, nullptr);
+        try {
+            std::rethrow_exception(refused);
+        } catch (const std::exception& error) {
+            return RuntimeError::From(error);
+        }
+    }
+    return ::Failure(db_, resultCode);
+}
+
+void Connection::Fail() {
     if (!db_) throw RuntimeError(ErrorNumber::DatabaseFailure, "The database is not open.");
-    throw Failure(db_, sqlite3_errcode(db_));
+    throw Failure(sqlite3_errcode(db_));
+}
+
+void Connection::SetWriteGate(std::function<void()> gate) {
+    if (!db_) Fail();
+    writeGate_ = std::move(gate);
+    sqlite3_set_authorizer(db_, writeGate_ ? &Connection::Authorize : nullptr, this);
+}
+
+int Connection::Authorize(void* self, int action, const char* one, const char*, const char* database, const char*) {
+    switch (action) {
+        case SQLITE_ALTER_TABLE: database = one; [[fallthrough]];
+        case SQLITE_INSERT:
+        case SQLITE_UPDATE:
+        case SQLITE_DELETE:
+        case SQLITE_CREATE_INDEX:
+        case SQLITE_CREATE_TABLE:
+        case SQLITE_CREATE_TRIGGER:
+        case SQLITE_CREATE_VIEW:
+        case SQLITE_DROP_INDEX:
+        case SQLITE_DROP_TABLE:
+        case SQLITE_DROP_TRIGGER:
+        case SQLITE_DROP_VIEW:
+        case SQLITE_REINDEX:
+        case SQLITE_ANALYZE: break;
+        default: return SQLITE_OK;
+    }
+    if (database && std::strcmp(database, "temp") == 0) return SQLITE_OK;
+    auto* connection = static_cast<Connection*>(self);
+    try {
+        connection->writeGate_();
+        return SQLITE_OK;
+    } catch (...) {
+        connection->refused_ = std::current_exception();
+        return SQLITE_DENY;
+    }
+}
+
+void Connection::Interrupt() {
+    if (db_) sqlite3_interrupt(db_);
 }
 
 void Connection::Open(const std::string& path, bool create, bool readOnly) {
@@ -219,7 +271,7 @@ long Connection::Prepared::Run(const std::vector<Value>& params) {
     // Reset at once, so that the statement holds no lock between runs; the failure's message
     // is taken before.
     if (rc != SQLITE_DONE) {
-        RuntimeError failure = Failure(db_.db_, rc);
+        RuntimeError failure = db_.Failure(rc);
         sqlite3_reset(stmt_);
         throw failure;
     }
@@ -257,7 +309,7 @@ void Connection::Prepared::Each(const std::vector<Value>& params,
         for (std::size_t i = 0; i < values.size(); ++i) values[i] = ColumnValue(stmt_, static_cast<int>(i));
         row(values);
     }
-    if (rc != SQLITE_DONE) throw Failure(db_.db_, rc);
+    if (rc != SQLITE_DONE) throw db_.Failure(rc);
 }
 
 Recordset Connection::Query(const std::string& sql, const std::vector<Value>& params) {

@@ -1,11 +1,13 @@
 #pragma once
 #include <chrono>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/Recordset.h"
+#include "platform/RuntimeError.h"
 #include "platform/Value.h"
 
 struct sqlite3;
@@ -136,6 +138,14 @@ public:
     // its header asks for a newer writer. Writes nothing and waits on no other program's lock.
     void CheckWritable();
 
+    // Asked before a statement that would change the database file is prepared (not a temporary
+    // table, which is this connection's alone): it may wait, and may refuse the write by raising,
+    // and the statement's caller then meets that failure as the statement's. It must not use this
+    // connection. An empty gate lets every write through.
+    void SetWriteGate(std::function<void()> gate);
+    // Stops what runs on this connection, from any thread: the statement fails as interrupted.
+    void Interrupt();
+
     using Function = std::function<Value(const std::vector<Value>&)>;
     // A function that gives one answer for the length of a statement (`oncePerStatement`) is
     // asked once per statement rather than once per row; with arguments, once per set of them.
@@ -168,6 +178,11 @@ private:
     int busyTimeoutMs_ = 0;
     std::chrono::steady_clock::time_point busySince_;  // when the wait for a lock began
     static int WaitForLock(void* self, int tries);
-    [[noreturn]] void Fail() const;
+    std::function<void()> writeGate_;
+    std::exception_ptr refused_;  // what the gate raised, for the failing statement's caller
+    static int Authorize(void* self, int action, const char* one, const char* two, const char* database,
+                         const char* trigger);
+    RuntimeError Failure(int resultCode);
+    [[noreturn]] void Fail();
     friend class Recordset;
 };

@@ -24,6 +24,9 @@ public:
     bool InputBox(const std::string&, const std::string&, std::string&, bool) override { return false; }
     bool OpenFile(Prompts::FileDialog&) override { return false; }
     bool SaveFile(Prompts::FileDialog&) override { return false; }
+    void ShowNotice(const std::string& text, const std::string& title) override {
+        std::fprintf(stderr, "%s: %s\n", title.c_str(), text.c_str());
+    }
 };
 
 bool NoPrintDialog(QPrinter&, const std::string&) { return false; }
@@ -140,6 +143,10 @@ bool ChooseColor(ColorDialog& dialog) { return Active().ChooseColor(dialog); }
 bool ChooseFont(QFont& font) { return Active().ChooseFont(font); }
 
 bool PageSetup(QPrinter& printer, const std::string& title) { return Active().PageSetup(printer, title); }
+
+Notice::Notice(const std::string& text, const std::string& title) { Active().ShowNotice(text, title); }
+
+Notice::~Notice() { Active().HideNotice(); }
 
 bool PrintDialog(QPrinter& printer, const std::string& title) {
     const PrintDialogHandler& show = Current().printDialog ? Current().printDialog : Default().printDialog;

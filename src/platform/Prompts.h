@@ -71,6 +71,9 @@ public:
     virtual bool ChooseColor(ColorDialog& /*dialog*/) { return false; }
     virtual bool ChooseFont(QFont& /*font*/) { return false; }
     virtual bool PageSetup(QPrinter& /*printer*/, const std::string& /*title*/) { return false; }
+    // A notice (Notice below) comes and goes; notices nest, the latest on top.
+    virtual void ShowNotice(const std::string& /*text*/, const std::string& /*title*/) {}
+    virtual void HideNotice() {}
 };
 
 // Replaces the handler (none: the default one); returns the one it replaced (none for the
@@ -91,6 +94,17 @@ bool ChooseFont(QFont& font);
 // The page-setup dialog for `printer`: true with the paper, orientation and margins chosen
 // left on the printer.
 bool PageSetup(QPrinter& printer, const std::string& title = "");
+
+// What the keeper reads while the program waits on something the keeper cannot hurry (its file
+// compacted as it closes, another copy of it still closing): shown from its making until it goes,
+// with a bar that keeps moving while the event loop has its turns. It asks nothing.
+class Notice {
+public:
+    Notice(const std::string& text, const std::string& title);
+    ~Notice();
+    Notice(const Notice&) = delete;
+    Notice& operator=(const Notice&) = delete;
+};
 
 // The title every box without one of its own carries: the program's name.
 void SetApplicationTitle(const std::string& title);

@@ -13,8 +13,10 @@ public:
     // read or written, is full or damaged), which every later step would meet again. A database
     // another program holds locked past the busy time-out is one in use: the whole of it fails
     // for now, and the file itself is sound. One that refuses writes (the file, its folder or its
-    // disk is read-only, or its header asks for a newer writer) is read-only: it can be read.
-    enum class Kind { Step, WholeDatabase, InUse, ReadOnly };
+    // disk is read-only, or its header asks for a newer writer) is read-only: it can be read. One
+    // whose pages SQLite finds damaged, or that is no database at all, is damaged: nothing more is
+    // to be written to it, as a write or a compaction could make what it lost lost for good.
+    enum class Kind { Step, WholeDatabase, InUse, ReadOnly, Damaged };
 
     RuntimeError(long number, const std::string& description, Kind kind = Kind::Step)
         : std::runtime_error(description), number(number), description(description), kind(kind) {}
@@ -29,6 +31,7 @@ public:
     bool WholeDatabase() const { return kind != Kind::Step; }
     bool InUse() const { return kind == Kind::InUse; }
     bool ReadOnly() const { return kind == Kind::ReadOnly; }
+    bool Damaged() const { return kind == Kind::Damaged; }
 
     // Any failure as the program reports it: a RuntimeError as it is, any other exception
     // (a file-system error, a bad allocation) as an invalid call with the exception's text.

@@ -120,12 +120,37 @@ void ScratchFolder::Note(const std::string& file) {
     if (!FileSystem::Append(notes, file + "\n")) throw RuntimeError(ErrorNumber::PathNotFound, "Cannot write " + notes);
 }
 
-void ScratchFolder::RemoveUnheld(const std::string& parent) {
+void ScratchFolder::Label(const std::string& label) {
+    if (!FileSystem::Append(FileSystem::Join(path_, label), ""))
+        throw RuntimeError(ErrorNumber::PathNotFound, "Cannot write " + FileSystem::Join(path_, label));
+}
+
+namespace {
+
+// The folders in `parent` that have the scratch folders' name (and are no links).
+std::vector<std::string> ScratchFoldersIn(const std::string& parent) {
     std::vector<std::string> found;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(parent, ec))
         if (IsScratchName(entry.path().filename().string()) && entry.is_directory(ec) && !entry.is_symlink(ec))
             found.push_back(entry.path().string());
+    return found;
+}
+
+}  // namespace
+
+bool ScratchFolder::HeldElsewhere(const std::string& parent, const std::string& label) {
+    for (const auto& folder : ScratchFoldersIn(parent)) {
+        if (!IsMarked(folder) || !IsRegularFile(FileSystem::Join(folder, label))) continue;
+        const int fd = Hold(folder);
+        if (fd < 0) return true;
+        ::close(fd);
+    }
+    return false;
+}
+
+void ScratchFolder::RemoveUnheld(const std::string& parent) {
+    const std::vector<std::string> found = ScratchFoldersIn(parent);
     for (const auto& folder : found) {
         const int fd = Hold(folder);
         if (fd < 0) continue;

@@ -25,6 +25,13 @@ public:
     // part of this scratch; raises when the note cannot be written or the name is no such copy's.
     void Note(const std::string& file);
 
+    // Says what the work in progress is, by a file of that name in the folder, for another copy of
+    // the program to find (HeldElsewhere).
+    void Label(const std::string& label);
+    // Whether `parent` holds a scratch folder of the program's, labelled so, that a process holds:
+    // another copy of the program at that work (or this one, through another of its folders).
+    static bool HeldElsewhere(const std::string& parent, const std::string& label);
+
     // Removes every scratch folder in `parent` that carries the mark and that no process holds,
     // and the scratch copies each notes.
     static void RemoveUnheld(const std::string& parent);

@@ -12,10 +12,17 @@ namespace {
 // The group of the animals of the last import and that of those it created.
 constexpr long kLastImport = ImportRecordsets::kLastImport, kCreatedByImport = 2;
 
-// A tag as the import records it: its prefix and animal number with one blank between.
-std::string RecordedTag(const std::string& text) {
+// A tag read once, from what was typed or the file holds: as the import records it, its prefix
+// and animal number with one blank between, and whether it is a batch tag (no animal number).
+// The recorded form is not read again, as it may split otherwise: "AB1" is recorded "AB 1", which
+// reads as the batch tag "AB1".
+struct TypedTag {
+    std::string recorded;
+    bool batch;
+};
+TypedTag ReadTag(const std::string& text) {
     const auto [prefix, number] = modCommon::SplitTag(text);
-    return prefix + (number.empty() ? "" : " " + number);
+    return {prefix + (number.empty() ? "" : " " + number), number.empty()};
 }
 
 }  // namespace
@@ -26,11 +33,12 @@ AnimalImport::AnimalImport(Connection& db, long damType, long sireType)
 long AnimalImport::AddOneAnimal(std::array<std::string, 5>& astrAnimalData, long lngDamID, long lngSireID,
                                 long lngAnimalKind) {
     if (astrAnimalData[0].empty()) return 0;
-    astrAnimalData[0] = RecordedTag(astrAnimalData[0]);
+    const TypedTag typed = ReadTag(astrAnimalData[0]);
+    astrAnimalData[0] = typed.recorded;
     if (astrAnimalData[0].empty()) return 0;  // blanks alone name no animal
     const std::string& tag = astrAnimalData[0];
     // A tag without its animal number is a batch animal, always a new one.
-    const bool batch = modCommon::SplitTag(tag)[1].empty();
+    const bool batch = typed.batch;
     const std::optional<long> found = batch ? std::nullopt : recordsets_.FindAnimal(tag);
     // A tag that an animal wore before names that animal: it makes no new one.
     if (!found && !batch && recordsets_.WornBefore(tag)) return 0;
@@ -58,14 +66,15 @@ long AnimalImport::AddOneAnimal(std::array<std::string, 5>& astrAnimalData, long
         if (lngAnimalKind == kAnimal) recordsets_.JoinGroup(kCreatedByImport, animal);
         if (type == 1) recordsets_.PlaceOnHolding(animal, born ? *born : DateTime::Today());
     }
-    if (!eid.empty()) recordsets_.AddEID(animal, eid);
+    if (!eid.empty()) recordsets_.AddEID(animal, eid, astrAnimalData[4]);
     if (lngAnimalKind == kAnimal) recordsets_.JoinLastImport(animal, tag);
     return animal;
 }
 
 long AnimalImport::AddParent(Connection& db, const std::string& tag, bool sire, std::string* wornBy) {
     AnimalImport import(db, 2, 2);
-    std::array<std::string, 5> data{tag};
+    // A separator typed after the tag, as in a list copied from a file, is no part of it.
+    std::array<std::string, 5> data{tag.substr(0, tag.find_last_not_of(";, \t") + 1)};
     const long parent = import.AddOneAnimal(data, -1, -1, sire ? kSire : kDam);
     if (wornBy) *wornBy = parent > 0 ? "" : import.recordsets_.wornBy;
     return parent;
@@ -77,12 +86,11 @@ void AnimalImport::ImportLine(const AnimalImportFile::Fields& f) {
     };
     // A parent that names no animal leaves the animal's link as it was; nor is an animal its own
     // parent (a batch tag names a new animal each time, so a batch may be its own batch's).
-    const std::string own = RecordedTag(f[0]);
-    const bool batch = modCommon::SplitTag(own)[1].empty();
+    const TypedTag own = ReadTag(f[0]);
     auto parent = [&](std::size_t first, long kind) {
         if (f[first].empty()) return -1L;
-        if (!batch && UpperAscii(RecordedTag(f[first])) == UpperAscii(own)) {
-            recordsets_.Note("the tag " + own + " is the animal's own, so it was not recorded as its own " +
+        if (!own.batch && UpperAscii(ReadTag(f[first]).recorded) == UpperAscii(own.recorded)) {
+            recordsets_.Note("the tag " + own.recorded + " is the animal's own, so it was not recorded as its own " +
                              (kind == kDam ? "dam." : "sire."));
             return -1L;
         }

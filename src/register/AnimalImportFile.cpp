@@ -2,8 +2,12 @@
 
 #include <QString>
 
+#include <algorithm>
+
+#include "platform/Csv.h"
 #include "platform/Text.h"
 #include "platform/TextFile.h"
+#include "register/CsvExports.h"
 
 namespace AnimalImportFile {
 namespace {
@@ -11,18 +15,11 @@ namespace {
 // Longer than any eartag: a field this long is not a tag but a sign of the wrong file.
 constexpr std::size_t kLongestTag = 50;
 
-// A line's fields: split at the separator, taken as they stand, padded to fifteen.
-Fields SplitFields(const std::string& line, const std::string& separator, bool& tooMany) {
+// A line's fields, padded to fifteen: split at the separator and taken as they stand, but for the
+// double quotes around a field, as spreadsheets and the program's exports write them.
+Fields SplitFields(const std::vector<std::string>& split) {
     Fields fields;
-    std::size_t field = 0, start = 0;
-    for (;;) {
-        const std::size_t end = line.find(separator, start);
-        if (field < kFields) fields[field] = line.substr(start, end == std::string::npos ? end : end - start);
-        ++field;
-        if (end == std::string::npos) break;
-        start = end + separator.size();
-    }
-    tooMany = field > kFields;
+    std::copy_n(split.begin(), std::min(split.size(), kFields), fields.begin());
     return fields;
 }
 
@@ -47,13 +44,13 @@ std::string Named(const std::string& separator) {
 }
 
 // The separator a line is split at instead of the program's, or "": the line's tag, its first
-// field, splits into two fields or more at the other separator or at tabs, as in a file made
-// for another computer or saved by a spreadsheet, whatever a later field holds. No tag holds
-// these; a lone one at the end of a tag does not count.
-std::string OtherSeparator(const std::string& line, const std::string& separator) {
-    const std::string_view tag = std::string_view(line).substr(0, line.find(separator));
+// field, holds the other separator, as in a file made for another computer or saved by a
+// spreadsheet, even where the fields after the tag are empty; or splits into two fields or more
+// at tabs. No tag holds these; a lone tab beside a tag is a blank to it.
+std::string OtherSeparator(const std::string& tag, const std::string& separator) {
     for (const std::string other : {";", ",", "\t"}) {
-        if (other == separator || tag.find(other) == std::string_view::npos) continue;
+        if (other == separator || tag.find(other) == std::string::npos) continue;
+        if (other != "\t") return other;
         int filled = 0;
         for (const std::string& field : Split(tag, other))
             if (!TrimBlanksAndTabs(field).empty()) ++filled;
@@ -74,12 +71,31 @@ std::string SeparatorProblem(std::size_t first, std::size_t count, std::size_t l
            "separated by " + Named(separator) + ".";
 }
 
+// Why a file that begins with the header line of one of the program's exports is no animal file,
+// or "". Its names are split at commas, as the export writes them, or at the separator, as a
+// spreadsheet may save the export again.
+std::string ExportProblem(const std::string& first, const std::string& separator) {
+    std::string exported;
+    for (char split : {',', separator[0]})
+        if (exported.empty()) exported = CsvExports::ExportOfHeader(CsvReader::SplitLine(first, split));
+    if (exported.empty()) return "";
+    return "The file is the program's export of " + exported +
+           ", not an animal file. An animal file has no header line: each line holds an animal's tag, "
+           "date of birth, gender, breed and EID, then the same for its dam and its sire, separated by " +
+           Named(separator) + ".";
+}
+
 }  // namespace
 
 Contents Read(const std::string& text, const std::string& separator) {
     Contents file;
     file.lines = TextFile::SplitLines(text);
     file.fields.resize(file.lines.size());
+    if (std::string exported = ExportProblem(file.lines.empty() ? "" : file.lines[0], separator); !exported.empty()) {
+        file.empty = false;
+        file.problems.push_back(exported);
+        return file;
+    }
     std::string other;                                      // the separator of the first line split at another
     std::size_t lines = 0, otherFirst = 0, otherCount = 0;  // lines not empty, those split at another
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
@@ -87,16 +103,16 @@ Contents Read(const std::string& text, const std::string& separator) {
         if (line.empty()) continue;
         file.empty = false;
         ++lines;
-        if (std::string found = OtherSeparator(line, separator); !found.empty()) {
+        const std::vector<std::string> split = CsvReader::SplitLine(line, separator[0]);
+        if (std::string found = OtherSeparator(split[0], separator); !found.empty()) {
             if (otherCount++ == 0) {
                 other = found;
                 otherFirst = i + 1;
             }
             continue;
         }
-        bool tooMany = false;
-        file.fields[i] = SplitFields(line, separator, tooMany);
-        if (tooMany)
+        file.fields[i] = SplitFields(split);
+        if (split.size() > kFields)
             file.extra.push_back("Line " + std::to_string(i + 1) + ": the fields after the fifteenth were left out.");
         if (std::string problem = LineProblem(line, file.fields[i], i + 1); !problem.empty())
             file.problems.push_back(problem);

@@ -2,6 +2,7 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <string_view>
 #include <unordered_map>
 #include <variant>
@@ -15,6 +16,14 @@
 namespace {
 
 using Row = std::vector<Value>;
+
+// The column names of the three exports; the last of the movements' is the sheep's alone.
+using Names = std::vector<std::string>;
+const Names kMovementColumns{"Movement Date",    "Tag Number",           "Movement",  "Moved To", "Movement Details",
+                             "EID Number (Hex)", "EID Number (Decimal)", "UK WYSIWYG"};
+const Names kAnimalColumns{"Tag Number", "EID Number", "Date of Birth",     "Gender",
+                           "Breed",      "Location",   "Date of Last Move", "Death Reason"};
+const Names kTagChangeColumns{"Event Date", "Old Tag", "New Tag"};
 
 // The newest EID of the outer query's animal.
 const char* const kNewestEID =
@@ -111,10 +120,7 @@ void CsvExports::Movements(Connection& db, const std::vector<Chosen>& animals, b
                            const ActionStep& step) {
     const bool sheep = modCommon::Species == modCommon::Sheep;
     Connection::Prepared newestEID(db, std::string("SELECT") + kNewestEID + " FROM Animals WHERE AnimalID=?");
-    std::vector<std::string> columns{
-        "Movement Date",    "Tag Number",          "Movement", "Moved To", "Movement Details",
-        "EID Number (Hex)", "EID Number (Decimal)"};
-    if (sheep) columns.push_back("UK WYSIWYG");
+    const Names columns(kMovementColumns.begin(), kMovementColumns.end() - (sheep ? 0 : 1));
     out.Columns(columns);
     DateTexts dates;
     std::vector<std::string> line(columns.size());
@@ -158,13 +164,12 @@ void CsvExports::Movements(Connection& db, const std::vector<Chosen>& animals, b
 // never exported; with `ownedOnly`, only the keeper's own animals are.
 void CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly, Lines& out,
                          const ActionStep& step) {
-    out.Columns({"Tag Number", "EID Number", "Date of Birth", "Gender", "Breed", "Location", "Date of Last Move",
-                 "Death Reason"});
+    out.Columns(kAnimalColumns);
     std::vector<long long> ids = IDs(animals);
     for (std::size_t at = 0; at < animals.size(); ++at)
         if (animals[at].type == 0 || (ownedOnly && animals[at].type != 1)) ids[at] = 0;  // no animal's key
     DateTexts dates;
-    std::vector<std::string> line(8);
+    std::vector<std::string> line(kAnimalColumns.size());
     ByAnimal(
         db, ids,
         " SELECT C.Position, TagNumber," + std::string(kNewestEID) +
@@ -190,10 +195,19 @@ void CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, boo
         step);
 }
 
+std::string CsvExports::ExportOfHeader(const std::vector<std::string>& names) {
+    if (names == kAnimalColumns) return "the animals' details";
+    if (names == kTagChangeColumns) return "the animals' tag changes";
+    if (names == kMovementColumns ||
+        std::equal(names.begin(), names.end(), kMovementColumns.begin(), kMovementColumns.end() - 1))
+        return "the animals' movements";
+    return "";
+}
+
 // TagChanges keeps the old tag of each change; the new one is the animal's tag for its newest
 // change, and the old tag of the next newer change for each older one.
 void CsvExports::TagChanges(Connection& db, const std::vector<Chosen>& animals, Lines& out, const ActionStep& step) {
-    out.Columns({"Event Date", "Old Tag", "New Tag"});
+    out.Columns(kTagChangeColumns);
     DateTexts dates;
     std::size_t animal = animals.size();
     std::string newTag;

@@ -59,4 +59,8 @@ void Animals(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly,
 // Every tag change of the chosen animals, each animal's newest first.
 void TagChanges(Connection& db, const std::vector<Chosen>& animals, Lines& out, const ActionStep& step);
 
+// What the export whose header line holds these column names exports ("the animals' details"),
+// or "" when they are no export's.
+std::string ExportOfHeader(const std::vector<std::string>& names);
+
 }  // namespace CsvExports

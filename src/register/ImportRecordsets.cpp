@@ -53,8 +53,12 @@ bool ImportRecordsets::WornBefore(const std::string& tag) {
                                       "TagChanges.AnimalID=Animals.AnimalID WHERE Species=" +
                                       species_ + " ORDER BY TagChangeID");
              !rs.Eof(); rs.MoveNext()) {
-            const auto [prefix, number] = modCommon::SplitTag(rs.Field(0).ToStringOr(""));
-            oldTags_->emplace(Fold(prefix + (number.empty() ? "" : " " + number)), rs.Field(1).ToStringOr(""));
+            // As recorded, since a recorded tag may split otherwise when read again ("AB 1" reads as
+            // "AB1"), and in the import's shape for one recorded in another.
+            const std::string old = rs.Field(0).ToStringOr(""), now = rs.Field(1).ToStringOr("");
+            const auto [prefix, number] = modCommon::SplitTag(old);
+            oldTags_->emplace(Fold(old), now);
+            oldTags_->emplace(Fold(prefix + (number.empty() ? "" : " " + number)), now);
         }
     }
     const auto worn = oldTags_->find(Fold(tag));
@@ -104,16 +108,29 @@ void ImportRecordsets::PlaceOnHolding(long animal, const DateTime& date) {
         .Run({kHolding, animal, date.ToText()});
 }
 
-void ImportRecordsets::AddEID(long animal, const std::string& eid) {
-    if (!Statement(findEID_, "SELECT 1 FROM EIDs WHERE EIDNumber=? LIMIT 1").Query({Value(eid)}).Eof()) return;
-    Statement(eid_, "INSERT INTO EIDs (AnimalID,EIDNumber) VALUES (?,?)").Run({animal, eid});
+void ImportRecordsets::AddEID(long animal, const std::string& eid, const std::string& given) {
+    const Recordset recorded = Statement(findEID_,
+                                         "SELECT EIDs.AnimalID, TagNumber FROM EIDs LEFT JOIN Animals ON "
+                                         "EIDs.AnimalID=Animals.AnimalID WHERE EIDNumber=? LIMIT 1")
+                                   .Query({Value(eid)});
+    if (recorded.Eof()) {
+        Statement(eid_, "INSERT INTO EIDs (AnimalID,EIDNumber) VALUES (?,?)").Run({animal, eid});
+    } else if (recorded.Field(0).ToLong() != animal) {
+        Note("the EID " + given + " is already recorded for the animal " + recorded.Field(1).ToStringOr("") +
+             ", so it was not added.");
+    }
 }
 
 std::optional<DateTime> ImportRecordsets::Date(const std::string& text) {
     if (text.empty()) return std::nullopt;
     auto [known, first] = dates_.emplace(text, std::nullopt);
     if (first) known->second = DateTime::FromUserText(text);
-    if (!known->second) Note("the date \"" + text + "\" is not a date and was left out.");
+    if (!known->second) {
+        Note("the date \"" + text + "\" is not a date and was left out.");
+    } else if (known->second->DateOnly() > DateTime::Today()) {
+        Note("the date of birth " + text + " is in the future and was left out.");
+        return std::nullopt;
+    }
     return known->second;
 }
 

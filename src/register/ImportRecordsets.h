@@ -45,10 +45,12 @@ public:
     // Group 1, once; an animal that joins again is a tag given on two lines, which is noted.
     void JoinLastImport(long animal, const std::string& tag);
     void PlaceOnHolding(long animal, const DateTime& date);
-    // Adds the EID for the animal unless some animal has it already.
-    void AddEID(long animal, const std::string& eid);
+    // Adds the EID for the animal unless some animal has it already; one recorded for another
+    // animal is noted, by the text `given` and that animal's tag.
+    void AddEID(long animal, const std::string& eid, const std::string& given);
 
-    // The date the text gives; a text given that is no date is noted.
+    // The date of birth the text gives; a text given that is no date, or a date after today, is
+    // noted and gives none.
     std::optional<DateTime> Date(const std::string& text);
     // The stored form of an EID given as 15 or 16 decimal digits or as 16 hexadecimal ones, with
     // blanks or other marks between them; "" (noted) for anything else.

@@ -110,6 +110,7 @@ public:
 
     // ---- Species set-up and captions --------------------------------------------------------
     void InitialiseForSpecies();
+    void DataReplaced() override { InitialiseForSpecies(); }
     void SetCaption();
     void GetCorrectCount();
     void UpdateCaptions();

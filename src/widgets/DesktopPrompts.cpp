@@ -13,8 +13,13 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QStringList>
 #include <QUrl>
+#include <QVBoxLayout>
+
+#include <memory>
+#include <vector>
 
 #include "widgets/DesignGeometry.h"
 #include "widgets/PagePreview.h"
@@ -261,6 +266,29 @@ private:
         if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
         return dialog.exec() == QDialog::Accepted;
     }
+
+    // The text over a bar without an end, which moves while the event loop has its turns; nothing
+    // to press.
+    void ShowNotice(const std::string& text, const std::string& title) override {
+        auto notice = std::make_unique<QDialog>(QApplication::activeWindow());
+        notice->setWindowTitle(Title(title));
+        auto* layout = new QVBoxLayout(notice.get());
+        layout->addWidget(new QLabel(Shown(text), notice.get()));
+        auto* bar = new QProgressBar(notice.get());
+        bar->setRange(0, 0);
+        bar->setTextVisible(false);
+        layout->addWidget(bar);
+        layout->setSizeConstraint(QLayout::SetFixedSize);
+        notice->show();
+        QCoreApplication::processEvents();
+        notices_.push_back(std::move(notice));
+    }
+    void HideNotice() override {
+        if (!notices_.empty()) notices_.pop_back();
+    }
+
+private:
+    std::vector<std::unique_ptr<QDialog>> notices_;
 };
 
 bool DesktopPrintDialog(QPrinter& printer, const std::string& title) {

@@ -203,6 +203,26 @@ TEST_F(BackupWindowTest, ABackupThatMeetsAFullDiskSendsNothingAndLeavesNoScratch
     EXPECT_FALSE(w->isVisible());
 }
 
+// Damage that came from outside while the window was open: nothing is zipped or sent, and the
+// keeper reads why, once.
+TEST_F(BackupWindowTest, ADamagedRegisterIsSentNowhere) {
+    DatabaseBuilder::AddFlock(modCommon::Database().GetConnection(), 3000);
+    ASSERT_EQ(modCommon::Database().WaitForWholeCheck(), WholeCheck::Answer::Sound);
+    DatabaseBuilder::ScrambleLeafPage(home.DatabasePath(), "LocationLink");
+    auto w = Open(false);
+    prompts.Answer(Prompts::No);
+    EXPECT_THROW(w->cmdContinue_Click(), Program::Ended);
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(
+        prompts.LastText().rfind("Your data has not been sent to the RVBS, as your Kelvo database is damaged:\r\n" +
+                                     home.DatabasePath() + "\r\n",
+                                 0),
+        0u);
+    EXPECT_EQ(fake->Requests().size(), 0u);
+    EXPECT_EQ(FolderNames(home.DataFolder()), (std::vector<std::string>{"Kelvo.mdb", "KelvoErrorLog.txt"}));
+    w->close();
+}
+
 // The list leaves out empty backups but keeps their numbers. Sign-in and list show their texts
 // whole; from the keyboard Tab reaches every control, Enter after the password signs in, Escape
 // leaves.

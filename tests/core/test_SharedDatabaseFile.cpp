@@ -3,6 +3,7 @@
 // leaves a whole database behind.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -293,10 +294,32 @@ TEST_F(KilledPeer, ACompactionKilledAnywhereLeavesTheDatabaseAsItWas) {
     modCommon::SetKelvoData("Marker", "kept");
     Run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
         "INSERT INTO Animals (TagNumber) SELECT 'A ' || hex(randomblob(200)) FROM n");
-    Run("DELETE FROM Animals WHERE AnimalID % 3 = 0");
+    Run("DELETE FROM Animals WHERE AnimalID > 300");  // whole pages free: the closing compacts
     const std::string content = Content();
     KeepPristine();
     KillAtEveryPoint({"compact", home.ProgramFolder()}, [&] { EXPECT_EQ(Content(), content); });
+}
+
+// A start while another copy compacts the file as it closes (stopped part way): it says that Kelvo
+// is still closing, waits, and opens the file once that copy has closed, never taking it for
+// another program that holds the file.
+TEST_F(KilledPeer, AStartWhileAnotherCopyIsStillClosingWaitsForIt) {
+    modCommon::SetKelvoData("Marker", "kept");
+    Run("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 900) "
+        "INSERT INTO Animals (TagNumber) SELECT 'A ' || hex(randomblob(200)) FROM n");
+    Run("DELETE FROM Animals WHERE AnimalID > 300");
+    const std::string content = Content();
+    KeepPristine();
+    PutPristineBack();
+    PeerProcess peer({"compact", home.ProgramFolder()}, {"KELVO_PEER_STOP_AT=1"});
+    ASSERT_TRUE(peer.WaitStopped());
+    QTimer::singleShot(300, [&] { kill(peer.Pid(), SIGCONT); });
+    ScriptedPrompts prompts;
+    ASSERT_TRUE(modCommon::Database().DatabaseAvailable());
+    EXPECT_EQ(peer.Wait(), 0);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].kind + ": " + prompts.shown()[0].title, "Notice: Kelvo Is Closing");
+    EXPECT_EQ(Content(), content);
 }
 
 }  // namespace

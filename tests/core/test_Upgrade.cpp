@@ -173,3 +173,32 @@ TEST(Upgrade, FailingEntryIsRolledBackAndStampedOnlyToTheLastWholeEntry) {
     EXPECT_FALSE(HasColumn(home.DatabasePath(), "Animals", "TaggingDate"));
     EXPECT_EQ(Scalar(home.DatabasePath(), "SELECT count(*) FROM sqlite_master WHERE name='SQLTable'"), "0");
 }
+
+// A register edited by hand may hold what an entry adds, or lack what it drops: such a statement is
+// passed over, with the statements that would fill what was there, and the rest runs and stamps.
+TEST(Upgrade, AChangeAlreadyThereIsPassedOverAndTheKeepersValuesStay) {
+    TempHome home;
+    ScriptedPrompts nothingShown;
+    FileSystem::CreateDirectories(home.DataFolder());
+    const std::string db = home.DatabasePath();
+    DatabaseBuilder::CreateAtVersion(db, "1.0.3");
+    DatabaseBuilder::Run(db, "ALTER TABLE Animals ADD COLUMN TaggingDate TEXT");
+    ASSERT_TRUE(modCommon::VersionCheck());
+    modCommon::ReleaseDatabase();
+    EXPECT_EQ(Scalar(db, "SELECT ItemData FROM KelvoData WHERE ItemName='Version'"), "1.0.4");
+
+    DatabaseBuilder::CreateAtVersion(db + "2", "1.0.2");
+    FileSystem::Rename(db + "2", db);
+    DatabaseBuilder::Run(db,
+                         "ALTER TABLE Animals ADD COLUMN DamID INTEGER; INSERT INTO Animals (TagNumber, DamID) VALUES "
+                         "('UK0123456 00001', 7); CREATE TABLE Treatments (TreatmentID INTEGER PRIMARY KEY "
+                         "AUTOINCREMENT, EventDate TEXT, MedicineName TEXT, Amount REAL, Unit TEXT, TreatedBy TEXT, "
+                         "Reason TEXT); ALTER TABLE Locations DROP COLUMN ExportToHH; DROP TABLE HHPrograms");
+    ASSERT_TRUE(modCommon::VersionCheck());
+    modCommon::ReleaseDatabase();
+    EXPECT_EQ(Scalar(db, "SELECT ItemData FROM KelvoData WHERE ItemName='Version'"), "1.0.4");
+    EXPECT_EQ(Scalar(db, "SELECT DamID || '/' || SireID FROM Animals"), "7/0") << "the dam stays";
+    EXPECT_EQ(Scalar(db, "SELECT count(*) FROM SQLTable"), "31");
+    EXPECT_EQ(Scalar(db, "SELECT group_concat(LocationID || '=' || LocationType) FROM Locations"), "1=-4,2=-1,3=0");
+    EXPECT_TRUE(nothingShown.shown().empty());
+}

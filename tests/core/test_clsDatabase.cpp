@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <QCoreApplication>
 
 #include <chrono>
 #include <csignal>
@@ -451,4 +452,115 @@ TEST(GatewayStart, CancelledFileChoiceEndsAndOnlineRoadUsesTheHook) {
     EXPECT_FALSE(modCommon::Database().DatabaseAvailable());
     clsDatabase::RegisterOnlineRestore({});
     EXPECT_EQ(shown, 1);
+}
+
+// A register damaged inside, in the ways a failing disk or another program's crash leaves one: it
+// opens (its edges read well), but the whole check at the start finds it; the keeper is told once,
+// nothing more is written to it, no backup replaces a good one with it, and the closing leaves it
+// byte for byte, where a compaction would have made its losses final.
+class DamagedRegister : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        FileSystem::CreateDirectories(home.DataFolder());
+        DatabaseBuilder::CreateAtVersion(home.DatabasePath(), "1.0.4");
+        ASSERT_TRUE(modCommon::VersionCheck());
+        DatabaseBuilder::AddFlock(modCommon::Database().GetConnection(), 3000);
+        ASSERT_TRUE(modCommon::Database().Backup(good));
+        goodBytes = FileSystem::ReadAll(good);
+        modCommon::ReleaseDatabase();
+        if (GetParam() == 0) DatabaseBuilder::DropInteriorCell(home.DatabasePath(), "Animals");
+        if (GetParam() == 1) DatabaseBuilder::ScrambleLeafPage(home.DatabasePath(), "LocationLink");
+        if (GetParam() == 2) DatabaseBuilder::ZeroIndexPage(home.DatabasePath(), "LocationLinkAnimalLocation");
+        damaged = FileSystem::ReadAll(home.DatabasePath());
+    }
+    // The lines of the error log that tell of damage.
+    long DamageLogged() const {
+        const std::string path = home.DataFolder() + "/KelvoErrorLog.txt";
+        long lines = 0;
+        if (FileSystem::Exists(path))
+            for (const std::string& line : Split(FileSystem::ReadAll(path), "\r\n"))
+                lines += line.find("database disk image is malformed") != std::string::npos;
+        return lines;
+    }
+    std::string DamageMessage(const std::string& lead) const {
+        return lead + "\r\n" + home.DatabasePath() +
+               "\r\nKelvo will write nothing more to it, so that nothing it still holds is lost.\r\n"
+               "If you have made a backup of your data, locally or to the RVBS, you can restore it now;\r\n"
+               "the damaged database is kept in the data folder, under the date and time of the restore.\r\n"
+               "Would you like to restore your data now? If you choose No, Kelvo closes.";
+    }
+    TempHome home;
+    const std::string good = home.root() + "/last week.mdb";
+    std::string goodBytes, damaged;
+};
+
+INSTANTIATE_TEST_SUITE_P(InteriorCellLeafBytesIndexPage, DamagedRegister, ::testing::Values(0, 1, 2));
+
+// A write the keeper starts at once waits for the check, which refuses it: the file is never
+// written, and what meets the damage after the keeper has been told shows nothing more.
+TEST_P(DamagedRegister, TheStartsCheckStopsTheFirstWriteAndTheFileIsLeftAsItWas) {
+    ScriptedPrompts prompts;
+    prompts.Answer(Prompts::No);
+    clsDatabase& db = modCommon::Database();
+    ASSERT_TRUE(db.DatabaseAvailable()) << "it opens";
+    EXPECT_THROW(db.Execute("UPDATE KelvoData SET ItemData='x' WHERE ItemName='CountryName'"), Program::Ended);
+    ASSERT_EQ(prompts.shown().size(), 1u);
+    EXPECT_EQ(prompts.shown()[0].title, "Database Damaged");
+    EXPECT_EQ(prompts.shown()[0].text, DamageMessage("Your Kelvo database is damaged:"));
+    EXPECT_EQ(db.WholeCheckAnswer(), WholeCheck::Answer::Damaged);
+    EXPECT_EQ(db.Execute("DELETE FROM Notes"), 0);
+    db.OpenRecordset("SELECT count(*) FROM Animals NOT INDEXED");
+    EXPECT_EQ(prompts.shown().size(), 1u) << "told once";
+    EXPECT_EQ(DamageLogged(), 1);
+    modCommon::ReleaseDatabase();
+    EXPECT_TRUE(FileSystem::ReadAll(home.DatabasePath()) == damaged) << "nothing written, nothing compacted";
+}
+
+TEST_P(DamagedRegister, ABackupNeverReplacesAGoodOneWithIt) {
+    ScriptedPrompts prompts;
+    prompts.Answer(Prompts::Yes);  // the restore road comes once the event loop has its turn
+    bool noRoom = false;
+    EXPECT_FALSE(modCommon::Database().Backup(good, &noRoom));
+    EXPECT_FALSE(noRoom);
+    EXPECT_TRUE(FileSystem::ReadAll(good) == goodBytes);
+    EXPECT_FALSE(FileSystem::Exists(good + "tmp") || FileSystem::Exists(good + "tmp-journal"));
+    ASSERT_EQ(prompts.Messages().size(), 1u);
+    EXPECT_EQ(prompts.LastText(),
+              DamageMessage("Your data has not been backed up, as your Kelvo database is damaged:"));
+    EXPECT_EQ(DamageLogged(), 1);
+    std::string snapshot = home.root() + "/snapshot.mdb";
+    EXPECT_THROW(modCommon::Database().Snapshot(snapshot), RuntimeError);
+    EXPECT_FALSE(FileSystem::Exists(snapshot));
+}
+
+// The damage found while the keeper looks at the window: the restore road of a file that would not
+// open, taken once the event loop has its turn; the damaged file is kept whole beside the data.
+TEST(DamagedRegisterRestore, TheOfferBringsBackTheGoodBackupAndKeepsTheDamagedFile) {
+    TempHome home;
+    FileSystem::CreateDirectories(home.DataFolder());
+    const std::string good = home.root() + "/good.mdb";
+    DatabaseBuilder::CreateAtVersion(home.DatabasePath(), "1.0.4");
+    ASSERT_TRUE(modCommon::VersionCheck());
+    DatabaseBuilder::AddFlock(modCommon::Database().GetConnection(), 3000);
+    ASSERT_TRUE(modCommon::Database().Backup(good));
+    modCommon::ReleaseDatabase();
+    DatabaseBuilder::DropInteriorCell(home.DatabasePath(), "Animals");
+    const std::string damaged = FileSystem::ReadAll(home.DatabasePath());
+
+    ScriptedPrompts prompts;
+    prompts.Answer(Prompts::Yes).Answer(Prompts::Yes).ChooseFile(good).Answer(Prompts::OK);
+    modCommon::Database();
+    for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+         !prompts.Done() && std::chrono::steady_clock::now() < until;)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_TRUE(prompts.Done());
+    EXPECT_EQ(prompts.shown()[1].title + "/" + prompts.shown()[3].title, "Restore from Local Backup?/Restored OK");
+    EXPECT_FALSE(modCommon::Database().Damaged());
+    EXPECT_EQ(Scalar(modCommon::Database().GetConnection(), "SELECT count(*) FROM Animals NOT INDEXED"), "3000");
+    ASSERT_EQ(home.KeptCopies().size(), 1u);
+    EXPECT_TRUE(FileSystem::ReadAll(home.KeptCopies()[0]) == damaged);
+    const std::string log = FileSystem::ReadAll(home.DataFolder() + "/KelvoErrorLog.txt");
+    EXPECT_NE(log.find("\tdatabase disk image is malformed: Page "), std::string::npos) << log;
+    EXPECT_NE(log.find("in procedure Class_Initialize in clsDatabase\r\n"), std::string::npos) << log;
+    EXPECT_EQ(Split(log, "\r\n").size(), 2u) << log;
 }

@@ -1,6 +1,7 @@
 // Animal import files imported without the main window.
 #include "fixtures/RegisterFixture.h"
 #include "register/AnimalImport.h"
+#include "register/PedigreeLinks.h"
 
 using AnimalImportTest = RegisterTest;
 
@@ -62,4 +63,34 @@ TEST_F(AnimalImportTest, ATagAnAnimalWoreBeforeMakesNoNewAnimalAndIsListed) {
         Rows("SELECT TagNumber || '/' || (DamID=AnimalID) || (DamID>0) || (SireID>0) FROM Animals WHERE TagNumber IN "
              "('UK0123456 00600', 'UK0123456') ORDER BY AnimalID"),
         "UK0123456 00600/001,UK0123456/000,UK0123456/010");
+}
+
+// A short or odd tag typed twice as animal, dam and sire names the one animal it made, and is
+// refused as its own parent, in a file and in the pedigree.
+TEST_F(AnimalImportTest, ShortAndOddTagsOfBothSpeciesNameTheAnimalTheyMade) {
+    int child = 700;
+    for (const int species : {modCommon::Sheep, modCommon::Cattle}) {
+        modCommon::Species = species;
+        for (const std::string tag :
+             {"AB1", "ABC", "A1", "12", "ABCD1234E", "IE04 1234567 12345 A", "826000123456789", "UK0123456"}) {
+            if (tag == "UK0123456" && species == modCommon::Sheep) continue;  // a flock alone: a batch
+            const std::string dam = "UK0123456 00" + std::to_string(++child), asDam = dam + ",,,,," + tag + "\n";
+            const std::string sire = "UK0123456 00" + std::to_string(++child),
+                              asSire = sire + ",,,,,,,,,," + tag + "\n";
+            const std::string file = tag + "\n" + tag + "\n" + asDam + asDam + asSire + asSire + tag + ",,,,," + tag;
+            const std::string before = Scalar("SELECT max(AnimalID) FROM Animals");
+            const auto notes =
+                AnimalImport::ImportFile(Db(), AnimalImportFile::Read(file, ","), 1, 1, [](int) {}).notes;
+            const long id = Db().Query("SELECT DamID FROM Animals WHERE TagNumber=?", {dam}).Field(0).ToLong();
+            EXPECT_EQ(Scalar("SELECT COUNT(*) || sum(SireID=" + std::to_string(id) + ") FROM Animals WHERE AnimalID>" +
+                             before),
+                      "31")
+                << tag;
+            EXPECT_EQ(notes.at(3), "Line 7: the tag " +
+                                       Scalar("SELECT TagNumber FROM Animals WHERE AnimalID=" + std::to_string(id)) +
+                                       " is the animal's own, so it was not recorded as its own dam.");
+            // A separator typed after it in the pedigree is none of it.
+            EXPECT_TRUE(PedigreeLinks::AddParent(Db(), id, tag + (child % 4 ? ";" : ",,"), true).ownTag) << tag;
+        }
+    }
 }

@@ -60,8 +60,9 @@ TEST_F(ImportTest, AnimalsDamsAndSiresLandInTheirGroupsPlacesAndLinks) {
            "UK0123456,,,,,UK0123456 00040\n"
            "\n"
            "UK0123456,,,,,,,,,,,,,,,extra\n"
-           "uk0123456 00005,,Ram\n"
-           "UK123456 100001\n";
+           "\"uk0123456 00005\",,\"Ram\"\n"  // quoted, as spreadsheets write text
+           "UK123456 100001\n"
+           "UK0123456 00021,01/01/2031,,,8000000000000ABC\n";
     prompts.ChooseFile(file).Answer(Prompts::Yes).Answer(Prompts::No).Answer(Prompts::OK);
     form.mnuImportAnimalFromFile->trigger();
 
@@ -77,7 +78,10 @@ TEST_F(ImportTest, AnimalsDamsAndSiresLandInTheirGroupsPlacesAndLinks) {
               "Line 6: the fields after the fifteenth were left out.\r\n"
               "Line 2: the date \"31/02/2023\" is not a date and was left out.\r\n"
               "Line 3: the EID \"12345\" is neither a decimal nor a hexadecimal EID and was left out.\r\n"
-              "Line 3: the tag UK0123456 00020 is also on line 1, so this line updated that animal.");
+              "Line 3: the tag UK0123456 00020 is also on line 1, so this line updated that animal.\r\n"
+              "Line 9: the date of birth 01/01/2031 is in the future and was left out.\r\n"
+              "Line 9: the EID 8000000000000ABC is already recorded for the animal UK0123456 00001, so it was not "
+              "added.");
 
     const std::string imported = "3@2024-06-15Imported from file";
     EXPECT_EQ(Sheep("UK0123456 00020"),
@@ -86,6 +90,7 @@ TEST_F(ImportTest, AnimalsDamsAndSiresLandInTheirGroupsPlacesAndLinks) {
     EXPECT_EQ(Sheep("UK0123456 00040"), "2|-|--|-|-|-|-");
     EXPECT_EQ(Sheep("UK0123456"), "1|-|--|UK0123456 00040|-|" + imported + "|2,1 / 1|-|--|-|-|" + imported + "|2,1");
     EXPECT_EQ(Sheep("UK123456 100001"), "1|-|--|-|-|" + imported + "|2,1");
+    EXPECT_EQ(Sheep("UK0123456 00021"), "1|-|--|-|-|" + imported + "|2,1");
     // Existing animals keep their type, places and the parents no line names; the tag-only one
     // takes the gender given, and the cow of the same tag is left as it was.
     EXPECT_EQ(Sheep("UK0123456 00001"), "1|2023-03-01|11|UK0123456 00010|UK0123456 00002|3@2024-01-01|3,1");
@@ -121,6 +126,9 @@ TEST_F(ImportTest, SemicolonsBareLineEndsRefusedFilesStopsPartWayAndTheHelp) {
         {"UK0123456 00060,01.04.24,Ewe\r\n\r\nUK0123456 00061,,,Texel; Mule",
          "The file cannot be read as animal data, so nothing has been imported:\r\nIts fields are separated by "
          "commas (,), but on this computer the fields of an animal file are separated by semicolons (;)."},
+        {"UK0123456 00065,,,,",
+         "The file cannot be read as animal data, so nothing has been imported:\r\nIts fields are "
+         "separated by commas (,), but on this computer the fields of an animal file are separated by semicolons (;)."},
         {"UK0123456 00062;01.04.24\nUK0123456 00063\t01.04.24\tEwe\nUK0123456 00064\t\tTexel",
          "The file cannot be read as animal data, so nothing has been imported:\r\nLine 2 (and 1 more): the fields "
          "are separated by tabs, but on this computer the fields of an animal file are separated by semicolons (;)."}};
@@ -153,4 +161,27 @@ TEST_F(ImportTest, SemicolonsBareLineEndsRefusedFilesStopsPartWayAndTheHelp) {
     EXPECT_NE(help.find("you can use a text window like this one"), std::string::npos);
     EXPECT_EQ(help.find("Windows"), std::string::npos);
     EXPECT_TRUE(help.ends_with("\r\nwhose details you are importing."));
+}
+
+// The program's own exports, as the keeper writes them and reads them back, are refused.
+TEST_F(ImportTest, TheProgramsOwnExportsAreRefused) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    frmMain& form = Open();
+    form.cmdSelectAll_Click();
+    const std::string before = Register();
+    for (const auto& [item, what] :
+         {std::pair{form.mnuExportAnimalAllCSV, "details"}, {form.mnuExportMovementAllCSV, "movements"}}) {
+        prompts.ChooseFile(Path("export.csv")).Answer(Prompts::OK);  // where it went and how many rows
+        item->trigger();
+        prompts.ChooseFile(Path("export.csv")).Answer(Prompts::OK);
+        form.mnuImportAnimalFromFile->trigger();
+        EXPECT_EQ(prompts.LastText(),
+                  "The file cannot be read as animal data, so nothing has been imported:\r\nThe "
+                  "file is the program's export of the animals' " +
+                      std::string(what) +
+                      ", not an animal file. An animal file has no header line: each line holds an "
+                      "animal's tag, date of birth, gender, breed and EID, then the same for its "
+                      "dam and its sire, separated by commas (,).");
+    }
+    EXPECT_EQ(Register(), before);
 }

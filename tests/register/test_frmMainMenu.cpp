@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPrinter>
+#include <QPushButton>
 #include <QScreen>
 #include <QTabBar>
 #include <QTableView>
@@ -124,6 +125,57 @@ TEST_F(MenuTest, ALocalBackupOntoAFullDiskSaysSoOnceAndKeepsTheEarlierBackup) {
     EXPECT_EQ(prompts.shown().back().title, "Backup Failed");
     EXPECT_TRUE(FileSystem::ReadAll(backup) == earlier);
     EXPECT_FALSE(FileSystem::Exists(Path("backup.mdbtmp")) || FileSystem::Exists(Path("backup.mdbtmp-journal")));
+}
+
+// Damage that came from outside while the keeper works, met by the grid's read, a move and an
+// import: each stops at the one plain message, writes nothing, and the restore it offers brings
+// the backup back and keeps the damaged file.
+TEST_F(MenuTest, DamageMetByTheGridAMoveOrAnImportIsToldOnceAndTheOfferedRestoreBringsTheBackupBack) {
+    QLocale::setDefault(QLocale("en_GB"));
+    DatabaseBuilder::AddFlock(Db(), 3000);
+    const std::string good = Path("good.mdb");
+    ASSERT_TRUE(modCommon::Database().Backup(good));
+    frmMain& form = Open();
+    ASSERT_EQ(modCommon::Database().WaitForWholeCheck(), WholeCheck::Answer::Sound);
+    // Each answers Yes to the restore the message offers.
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"AnimalsSpeciesTag",
+         [&] {
+             prompts.Answer(Prompts::Yes);
+             form.tmrSetGridRecords_Timer();
+         }},
+        {"LocationLinkAnimalLocation",
+         [&] {
+             form.cmdSelectAll->click();
+             prompts.Type("14/06/2024").Type("").Answer(Prompts::Yes);
+             form.Assign(form.lstLocations, kTopField, "Top Field");
+         }},
+        {"AnimalsTagNumber",
+         [&] {
+             prompts.Answer(Prompts::Yes);
+             form.ImportAnimals("UK0999999 01500\n");
+         }},
+    };
+    for (const auto& [page, action] : cases) {
+        SCOPED_TRACE(page);
+        DatabaseBuilder::ZeroIndexPage(home.DatabasePath(), page);
+        const std::string damaged = FileSystem::ReadAll(home.DatabasePath());
+        const std::size_t before = prompts.shown().size();
+        const std::vector<std::string> keptBefore = home.KeptCopies();
+        action();
+        prompts.Answer(Prompts::Yes).ChooseFile(good).Answer(Prompts::OK);
+        WaitUntil([&] { return prompts.Done(); });
+        std::vector<std::string> titles;
+        for (std::size_t i = before; i < prompts.shown().size(); ++i)
+            if (prompts.shown()[i].kind == "MsgBox") titles.push_back(prompts.shown()[i].title);
+        EXPECT_EQ(titles, (std::vector<std::string>{"Database Damaged", "Restore from Local Backup?", "Restored OK"}));
+        std::vector<std::string> kept;
+        for (const std::string& copy : home.KeptCopies())
+            if (std::find(keptBefore.begin(), keptBefore.end(), copy) == keptBefore.end()) kept.push_back(copy);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_TRUE(FileSystem::ReadAll(kept[0]) == damaged) << "nothing written to it";
+        EXPECT_EQ(GridTags().size(), 3007u);
+    }
 }
 
 // Every menu title and item has a letter of its own within its menu, and its caption keeps its
