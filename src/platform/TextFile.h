@@ -57,6 +57,7 @@ private:
     void Close();
     [[noreturn]] void Fail(int error);
 };
+
 // Writes the bytes as a new file at `path` unless a file is there already, which is kept as
 // it is (another copy of the program may have made it meanwhile). The name never shows a
 // part-written file. True when this call made the file; RuntimeError when it cannot.

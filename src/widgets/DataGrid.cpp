@@ -458,7 +458,9 @@ void DataGrid::ExportHtml(const std::string& path, bool selectedRows, const Prog
     }
     html += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
     file.Write(html.toStdString());
-    file.Commit();
+    file.Commit([&] {
+        if (progress) progress(total, total);
+    });
     if (progress) progress(total, total);
 }
 

@@ -15,7 +15,6 @@
 class ColumnFit;
 class QKeyEvent;
 class QLabel;
-class QPrinter;
 class QTableView;
 
 // The data-bound grid of the program's windows: a caption bar over a table of a recordset

@@ -81,8 +81,6 @@ GridPages::GridPages(const QAbstractItemModel& model, std::vector<Column> column
     : model_(model),
       columns_(std::move(columns)),
       rows_(std::move(rows)),
-      font_(font),
-      headerFont_(font),
       titleFont_(font),
       widths_(font),
       headerWidths_([&] {
@@ -92,13 +90,12 @@ GridPages::GridPages(const QAbstractItemModel& model, std::vector<Column> column
       }()),
       dpi_(dpi),
       title_(title) {
-    headerFont_.setBold(true);
     // The title a little larger than the table's text, in the screen's pixels as the table.
     titleFont_.setBold(true);
     titleFont_.setPixelSize(QFontInfo(font).pixelSize() + 2);
     titleHeight_ = QFontMetricsF(titleFont_).height() * 2;
-    lineHeight_ = LineHeight(font_);
-    headerLineHeight_ = LineHeight(headerFont_);
+    lineHeight_ = LineHeight(widths_.Font());
+    headerLineHeight_ = LineHeight(headerWidths_.Font());
     for (Column& column : columns_) column.caption = Collapsed(column.caption);
 }
 
@@ -205,12 +202,12 @@ void GridPages::Draw(QPainter& painter, int page) {
     std::vector<qreal> headerTops;
     for (int line = 0; line < headerLines_; ++line)
         headerTops.push_back(pageTop + kMargin + kTableBorder + kCellBorder + kPadding + line * headerLineHeight_);
-    painter.setFont(OnDevice(headerFont_, dpi_, painter));
+    painter.setFont(OnDevice(headerWidths_.Font(), dpi_, painter));
     for (const Column& column : columns_) {
         DrawCell(painter, left, headerTops, pageTop, column, column.caption, true);
         left += column.width + 2 * kCellBorder;
     }
-    painter.setFont(OnDevice(font_, dpi_, painter));
+    painter.setFont(OnDevice(widths_.Font(), dpi_, painter));
     for (std::size_t row = first; row < end; ++row) {
         const std::vector<qreal> tops = LineTops(row);
         left = kMargin + kTableBorder;

@@ -49,8 +49,8 @@ private:
     const QAbstractItemModel& model_;
     std::vector<Column> columns_;
     std::vector<int> rows_;
-    QFont font_, headerFont_, titleFont_;
-    TextWidths widths_, headerWidths_;
+    QFont titleFont_;
+    TextWidths widths_, headerWidths_;  // of the cells' text and of the captions
     int dpi_;
     QString title_;
     qreal lineHeight_ = 0, headerLineHeight_ = 0, titleHeight_ = 0;
