@@ -872,9 +872,8 @@ void OutputPeakMemory(benchmark::State& state, int animals, const char* kind) {
 void AddOutputBenchmarks(int animals) {
     const std::string n = "/" + std::to_string(animals);
     const auto ms = benchmark::kMillisecond;
-    const int rounds = animals > 100000 ? 1 : 3;
     auto add = [&](const std::string& name, auto... how) {
-        return benchmark::RegisterBenchmark((name + n).c_str(), how..., animals)->Unit(ms)->Iterations(rounds);
+        return benchmark::RegisterBenchmark((name + n).c_str(), how..., animals)->Unit(ms)->Iterations(3);
     };
     add("PrintAllAnimals", PrintAllAnimals);
     add("PrintCellsByQPainter_Reference", PrintCellsByQPainter_Reference);

@@ -300,7 +300,7 @@ Recordset Connection::Prepared::Query(const std::vector<Value>& params) {
 }
 
 void Connection::Prepared::Each(const std::vector<Value>& params,
-                                const std::function<void(const std::vector<Value>& values)>& row) {
+                                const std::function<void(std::vector<Value>& values)>& row) {
     if (!stmt_) return;  // white space or a comment
     const Reading reading(stmt_, params);
     std::vector<Value> values(static_cast<std::size_t>(sqlite3_column_count(stmt_)));

@@ -96,8 +96,9 @@ public:
         // be run again by Requery, which has no values to give).
         Recordset Query(const std::vector<Value>& params);
         // Runs the query with these values and hands each row's values to `row` as it is read,
-        // keeping none: for more rows than should be held at once. `row` may raise to end it.
-        void Each(const std::vector<Value>& params, const std::function<void(const std::vector<Value>& values)>& row);
+        // keeping none (`row` may take them): for more rows than should be held at once. `row` may
+        // raise to end it.
+        void Each(const std::vector<Value>& params, const std::function<void(std::vector<Value>& values)>& row);
 
     private:
         Connection& db_;

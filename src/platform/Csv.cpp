@@ -112,9 +112,12 @@ void AppendLine(std::string& line, const std::vector<std::string>& values, bool 
             continue;
         }
         line += '"';
-        for (char c : values[i]) {
-            if (c == '"') line += '"';
-            line += c;
+        for (std::string_view rest = values[i];;) {
+            const auto quote = rest.find('"');
+            line.append(rest.substr(0, quote));
+            if (quote == std::string_view::npos) break;
+            line += "\"\"";
+            rest.remove_prefix(quote + 1);
         }
         line += '"';
     }

@@ -63,6 +63,8 @@ private:
 };
 
 std::string Text(const Value& value) { return value.ToStringOr(""); }
+// The text of a value read for one use alone.
+std::string Take(Value& value) { return std::move(value).ToStringOr(""); }
 
 // The species the keeper works on, for the queries that keep to it.
 Value WorkingSpecies() { return Value(modCommon::Species); }
@@ -74,11 +76,11 @@ Value WorkingSpecies() { return Value(modCommon::Species); }
 // to write waits no longer than a batch takes. `row` is given each row with the place of its
 // animal among those chosen (the row's first value being its Position); `step` is called once
 // for each animal as its rows are done.
-constexpr std::size_t kAnimalsABatch = 2000;
+constexpr std::size_t kAnimalsABatch = 10000;
 const char* const kExportAnimals = "ExportAnimals";
 
 void ByAnimal(Connection& db, const std::vector<long long>& animals, const std::string& sql,
-              const std::vector<Value>& params, const std::function<void(std::size_t at, const Row& row)>& row,
+              const std::vector<Value>& params, const std::function<void(std::size_t at, Row& row)>& row,
               const ActionStep& step) {
     db.SetOrderedKeyTable(kExportAnimals, "Position", "AnimalID", {});
     Connection::Prepared query(db, sql);
@@ -87,7 +89,7 @@ void ByAnimal(Connection& db, const std::vector<long long>& animals, const std::
         db.SetOrderedKeyTable(kExportAnimals, "Position", "AnimalID",
                               std::vector<long long>(animals.begin() + first, animals.begin() + end));
         std::size_t done = first;
-        query.Each(params, [&](const Row& values) {
+        query.Each(params, [&](Row& values) {
             const std::size_t at = first + static_cast<std::size_t>(values[0].ToLong());
             for (; done < at; ++done) step();
             row(at, values);
@@ -136,7 +138,7 @@ void CsvExports::Movements(Connection& db, const std::vector<Chosen>& animals, b
         " WHERE Animals.AnimalID=C.AnimalID AND Species=? AND (AnimalType=1 OR ?=0)"
         " ORDER BY C.Position,EventDate,TagSort,LocationLinkID",
         {WorkingSpecies(), Value(ownedOnly ? 1 : 0)},
-        [&](std::size_t at, const Row& row) {
+        [&](std::size_t at, Row& row) {
             // The animal's EID and its other forms are read with its first movement.
             if (at != animal) {
                 animal = at;
@@ -148,12 +150,12 @@ void CsvExports::Movements(Connection& db, const std::vector<Chosen>& animals, b
                 if (sheep) line[7] = decimal.empty() ? "" : modEID::DecimalToWYSIWYG(decimal, "04");
             }
             const Value& type = row[6];
-            const std::string description = Text(row[4]);
+            const std::string description = Take(row[4]);
             line[0] = dates(row[2]);
-            line[1] = Text(row[1]);
+            line[1] = Take(row[1]);
             line[2] = !type.IsNull() && type.ToLong() >= 0 ? "Moved On" : "Moved Off";
-            line[3] = Text(row[3]) + (description.empty() ? "" : " (" + description + ")");
-            line[4] = Text(row[5]);
+            line[3] = Take(row[3]) + (description.empty() ? "" : " (" + description + ")");
+            line[4] = Take(row[5]);
             std::erase(line[4], '"');
             out.Row(line);
         },
@@ -187,9 +189,9 @@ void CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, boo
             " WHERE Animals.AnimalID=C.AnimalID AND Animals.Species=?"
             " ORDER BY C.Position",
         {WorkingSpecies()},
-        [&](std::size_t, const Row& row) {
+        [&](std::size_t, Row& row) {
             for (std::size_t column = 0; column < line.size(); ++column)
-                line[column] = column == 2 || column == 6 ? dates(row[column + 1]) : Text(row[column + 1]);
+                line[column] = column == 2 || column == 6 ? dates(row[column + 1]) : Take(row[column + 1]);
             out.Row(line);
         },
         step);
@@ -218,9 +220,9 @@ void CsvExports::TagChanges(Connection& db, const std::vector<Chosen>& animals, 
         " WHERE TagChanges.AnimalID=C.AnimalID"
         " ORDER BY C.Position, EventDate DESC, TagChangeID DESC",
         {},
-        [&](std::size_t at, const Row& row) {
+        [&](std::size_t at, Row& row) {
             if (at != animal) newTag = animals[animal = at].tag;
-            std::string oldTag = Text(row[2]);
+            std::string oldTag = Take(row[2]);
             out.Row({dates(row[1]), oldTag, newTag});
             newTag = std::move(oldTag);
         },
