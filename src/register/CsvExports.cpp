@@ -25,6 +25,13 @@ const Names kAnimalColumns{"Tag Number", "EID Number", "Date of Birth",     "Gen
                            "Breed",      "Location",   "Date of Last Move", "Death Reason"};
 const Names kTagChangeColumns{"Event Date", "Old Tag", "New Tag"};
 
+// The latest movement of the outer query's animal (latest by date, then by key): the rest of a
+// subquery of one of its columns.
+const char* const kLatest =
+    " FROM Locations INNER JOIN LocationLink AS LL ON Locations.locationID=LL.LocationID"
+    " WHERE LL.AnimalID=Animals.AnimalID"
+    " ORDER BY LL.EventDate DESC, LL.LocationLinkID DESC LIMIT 1)";
+
 // The newest EID of the outer query's animal.
 const char* const kNewestEID =
     " (SELECT EIDNumber FROM EIDs WHERE EIDs.AnimalID=Animals.AnimalID ORDER BY EIDID DESC LIMIT 1)";
@@ -162,8 +169,7 @@ void CsvExports::Movements(Connection& db, const std::vector<Chosen>& animals, b
         step);
 }
 
-// The animal's latest movement is found once for its location and its date. A tag alone is
-// never exported; with `ownedOnly`, only the keeper's own animals are.
+// A tag alone is never exported; with `ownedOnly`, only the keeper's own animals are.
 void CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly, Lines& out,
                          const ActionStep& step) {
     out.Columns(kAnimalColumns);
@@ -175,17 +181,12 @@ void CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, boo
     ByAnimal(
         db, ids,
         " SELECT C.Position, TagNumber," + std::string(kNewestEID) +
-            ", DateOfBirth, GenderName, BreedName, LocationName, Latest.EventDate, DeathReason"
+            ", DateOfBirth, GenderName, BreedName, (SELECT LocationName" + kLatest + ", (SELECT EventDate" + kLatest +
+            ", DeathReason"
             " FROM"
             "   temp.ExportAnimals AS C CROSS JOIN"
-            "   (((Animals LEFT JOIN Genders ON Animals.GenderID=Genders.GenderID)"
-            "   LEFT JOIN Breeds ON Animals.BreedID=Breeds.BreedID)"
-            "   LEFT JOIN LocationLink AS Latest ON Latest.LocationLinkID="
-            "     (SELECT LL.LocationLinkID"
-            "      FROM Locations INNER JOIN LocationLink AS LL ON Locations.locationID=LL.LocationID"
-            "      WHERE LL.AnimalID=Animals.AnimalID"
-            "      ORDER BY LL.EventDate DESC, LL.LocationLinkID DESC LIMIT 1))"
-            "   LEFT JOIN Locations ON Locations.LocationID=Latest.LocationID"
+            "   (Animals LEFT JOIN Genders ON Animals.GenderID=Genders.GenderID)"
+            "   LEFT JOIN Breeds ON Animals.BreedID=Breeds.BreedID"
             " WHERE Animals.AnimalID=C.AnimalID AND Animals.Species=?"
             " ORDER BY C.Position",
         {WorkingSpecies()},
