@@ -55,6 +55,10 @@ build: configure
 # unless an edition is already chosen in a settings file.
 SETTINGS = $${XDG_CONFIG_HOME:-$$HOME/.config}/KRX/Kelvo.ini
 EDITION ?=
+# The program reads and shows dates in the form of the locale it runs in (LC_ALL, else LC_TIME,
+# else LANG). Where that names none with a form of its own (unset, C, C.UTF-8 or POSIX: a typed
+# 01/03/2018 would be refused), it runs in British English, day, month and year.
+RUN_LOCALE = $(if $(filter-out C C.% POSIX,$(or $(LC_ALL),$(LC_TIME),$(LANG))),,env -u LC_ALL -u LC_TIME LANG=en_GB.UTF-8)
 run: configure
 	@case "$(EDITION)" in ""|Full|Engineering|Simple) ;; \
 	  *) echo "EDITION is Full, Engineering or Simple"; exit 1;; esac
@@ -63,7 +67,7 @@ run: configure
 	  mkdir -p $$(dirname $(SETTINGS)); touch $(SETTINGS); \
 	  { echo 'Flavour=$(or $(EDITION),Full)'; grep -v '^[[:space:]]*Flavour[[:space:]]*=' $(SETTINGS); } \
 	    > $(SETTINGS).new; mv $(SETTINGS).new $(SETTINGS); fi
-	./$(BUILD)/kelvo
+	$(RUN_LOCALE) ./$(BUILD)/kelvo
 
 test: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -j $(JOBS) --output-on-failure --timeout 60

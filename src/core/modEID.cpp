@@ -121,6 +121,16 @@ std::string DecimalEIDToHexEID(const std::string& decimal, int userInfo, int ret
     return result;
 }
 
+std::string StoredEID(const std::string& given) {
+    std::string digits;
+    for (char c : given) {
+        if (c >= 'a' && c <= 'f') c = static_cast<char>(c - 'a' + 'A');
+        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) digits += c;
+    }
+    if (digits.size() == 15 || (digits.size() == 16 && digits[0] == '0')) return DecimalEIDToHexEID(digits, 0, 0);
+    return digits.size() == 16 ? digits : "";
+}
+
 EIDRecord HexEIDToDecimalEID(const std::string& hex) {
     EIDRecord record;
     Trap("HexEIDToDecimalEID", kModule, [&] {

@@ -19,6 +19,11 @@ namespace modEID {
 // The stored form of a decimal EID (blanks ignored, 15 digits get a leading "0"), or ""
 // when it is not 16 decimal digits. Out-of-range user information or retag counts are 0.
 std::string DecimalEIDToHexEID(const std::string& decimal, int userInfo = 0, int retagCount = 0);
+// The stored form of an EID as an import file or a handheld gives it, so that one chip has one
+// stored form whichever road it came by: upper-cased, every character but 0 to 9 and A to F
+// dropped (the blanks of the ISO decimal form among them), then 15 digits, or 16 beginning with
+// "0", are the decimal form, and 16 others the stored form as they stand; "" for anything else.
+std::string StoredEID(const std::string& given);
 // The display forms of a stored EID (either case, fewer than 16 digits are padded).
 EIDRecord HexEIDToDecimalEID(const std::string& hex);
 // "UK" and the first 7 digits of the national number, a blank and its last 5 digits; ""

@@ -71,6 +71,7 @@ QLabel* DeviceDialog::HelpLabel(QWidget* parent, QRect twips) {
     auto* label = new QLabel(parent);
     DesignGeometry::Place(label, twips);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    WindowRules::KeepReadable(*label);  // it tells of the job while the window is disabled for it
     return label;
 }
 

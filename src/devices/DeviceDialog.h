@@ -41,7 +41,8 @@ protected:
     bool StartUnload(clsKRComm& port);
     void FinishUnload();
 
-    // A button or help label placed at its design place in twips.
+    // A button or help label placed at its design place in twips; a help label tells of the job
+    // as readably while the window is disabled for it.
     static QPushButton* Button(const char* caption, QWidget* parent, QRect twips);
     static QLabel* HelpLabel(QWidget* parent, QRect twips);
     // Once the captions are in the keeper's language: every control grows to its text, the

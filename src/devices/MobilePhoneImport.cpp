@@ -7,6 +7,7 @@
 
 #include "core/modCommon.h"
 #include "core/modCommonTags.h"
+#include "core/modEID.h"
 #include "devices/HandheldImport.h"
 #include "devices/modHandheld.h"
 #include "platform/DateTime.h"
@@ -287,11 +288,14 @@ long MobilePhoneImport::AddAnimal(const std::string& tag, long type, long specie
     return id;
 }
 
-// An EID number already stored, for any animal, stays where it is.
+// Each EID is read as the animal file reads one, so that a chip the phone gives in its decimal
+// form is found where the register holds it in its stored form, and stays where it is; a text
+// that is no EID is left out.
 void MobilePhoneImport::AddEIDs(long animalID, const std::string& eids) {
-    for (const std::string& eid : modHandheld::SplitText(eids, ','))
-        if (!eid.empty() && storedEIDs_.insert(UpperAscii(eid)).second)
-            RunOne(sql_->addEID, {Value(animalID), Value(eid)});
+    for (const std::string& given : modHandheld::SplitText(eids, ',')) {
+        const std::string eid = modEID::StoredEID(given);
+        if (!eid.empty() && storedEIDs_.insert(eid).second) RunOne(sql_->addEID, {Value(animalID), Value(eid)});
+    }
 }
 
 // ---- Management groups --------------------------------------------------------------------

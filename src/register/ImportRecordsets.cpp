@@ -135,13 +135,7 @@ std::optional<DateTime> ImportRecordsets::Date(const std::string& text) {
 }
 
 std::string ImportRecordsets::EID(const std::string& text) {
-    std::string digits;
-    for (char c : Fold(text))
-        if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F')) digits += c;
-    std::string eid;
-    if (digits.size() == 15 || (digits.size() == 16 && digits[0] == '0'))
-        eid = modEID::DecimalEIDToHexEID(digits, 0, 0);
-    else if (digits.size() == 16) eid = digits;
+    const std::string eid = modEID::StoredEID(text);
     if (eid.empty()) Note("the EID \"" + text + "\" is neither a decimal nor a hexadecimal EID and was left out.");
     return eid;
 }

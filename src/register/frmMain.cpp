@@ -30,6 +30,7 @@
 #include "widgets/DataGrid.h"
 #include "widgets/DesignGeometry.h"
 #include "widgets/TabControl.h"
+#include "widgets/WindowRules.h"
 #include "widgets/WrappingButton.h"
 
 namespace {
@@ -166,6 +167,7 @@ void frmMain::BuildFrame() {
     fraProgress->setPalette(yellow);
     DesignGeometry::Place(fraProgress, {6315, 1380, 6270, 600});
     lblProgress = Make<QLabel>("lblProgress", {90, 30, 6090, 240}, fraProgress);
+    WindowRules::KeepReadable(*lblProgress);  // the window is disabled while it tells of the work
     pbrProgress = new QProgressBar(fraProgress);
     pbrProgress->setObjectName(QStringLiteral("pbrProgress"));
     pbrProgress->setTextVisible(false);
@@ -488,7 +490,11 @@ void frmMain::tmrZOrder_Timer() {
 // ---- Unloading -------------------------------------------------------------------------------
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (longWork_.RefuseClose(event)) return;
+    if (longWork_.RefuseClose(event)) return;  // an export or a print runs to its end (LongWork)
+    if (importing_.RefuseClose(event)) {       // it closes when the import has ended (Importing)
+        closeAsked_ = true;
+        return;
+    }
     if (!notes_->SaveBeforeClosing()) {  // the keeper keeps a note the database would not take yet
         event->ignore();
         return;

@@ -1,6 +1,7 @@
 #pragma once
 #include <QMainWindow>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 
@@ -437,4 +438,9 @@ private:
     void ImportTagBucket(const char* procedure, bool allflex);
     // Animal import file
     void BuildImportMenu();
+    JobGuard importing_;
+    bool closeAsked_ = false;         // while an import runs
+    QPointer<QWidget> importReport_;  // the window of every line to check, while it is open
+    void Importing(const std::function<void()>& work);
+    void ImportAnimalsNow(const std::string& text);
 };

@@ -8,9 +8,12 @@
 #include <QMenu>
 #include <QProgressBar>
 
+#include <utility>
+
 #include "core/Trap.h"
 #include "core/clsDatabase.h"
 #include "platform/Prompts.h"
+#include "platform/Text.h"
 #include "platform/TextFile.h"
 #include "register/AnimalImport.h"
 #include "register/frmMain.h"
@@ -23,15 +26,23 @@ const char* const kTitle = "Import Animal Data from File";
 
 using modCommon::Database;
 
-// The most problems a message lists; the rest are counted.
+// The most lines a message lists, and the design size of the text windows of the help and of
+// a longer list.
 constexpr std::size_t kListed = 20;
+const QSize kTextWindowSize(13500, 7125);
 
-// The text of `many` messages, one a line, the first kListed of them.
-std::string Listed(const std::vector<std::string>& many) {
-    std::string text;
-    for (std::size_t i = 0; i < many.size() && i < kListed; ++i) text += "\r\n" + many[i];
-    if (many.size() > kListed) text += "\r\n... and " + std::to_string(many.size() - kListed) + " more.";
-    return text;
+// Tells the keeper of `lines` under `head`: the first kListed in a message; where there are
+// more, every line follows in a text window over `owner`, where the keeper reads them all and
+// may save them, as the help is shown. That window, or nullptr.
+TextWindow* Report(QWidget* owner, const std::string& head, const std::vector<std::string>& lines, int style) {
+    std::string text = head;
+    for (std::size_t i = 0; i < lines.size() && i < kListed; ++i) text += CRLF + lines[i];
+    const bool more = lines.size() > kListed;
+    if (more)
+        text += CRLF + "... and " + std::to_string(lines.size() - kListed) +
+                " more. Every line is listed in the window that opens next, where File -> Save As keeps the list.";
+    Prompts::MsgBox(text, style, kTitle);
+    return more ? TextWindow::Open(kTitle, owner, kTextWindowSize, head + CRLF + Join(lines, CRLF) + CRLF) : nullptr;
 }
 
 // Asks whether unrecorded dams (or sires) are to be reference animals; 2 when so, else 1.
@@ -111,22 +122,43 @@ void frmMain::BuildImportMenu() {
     connect(mnuImportAnimalHelp, &QAction::triggered, this, [this] { mnuImportAnimalHelp_Click(); });
 }
 
+// An import runs to its end, report and all, before a close the keeper asks meanwhile: closing
+// at once would take the window from under the import, and end the program before its report
+// is read. The window closes once the import's handler has returned, and once the keeper has
+// closed the window of every line to check, when one is open.
+void frmMain::Importing(const std::function<void()>& work) {
+    if (!importing_.Running()) importReport_ = nullptr;
+    {
+        JobGuard::Job job(importing_);
+        work();
+    }
+    if (importing_.Running() || !std::exchange(closeAsked_, false)) return;
+    if (importReport_) connect(importReport_, &QObject::destroyed, this, &QWidget::close, Qt::QueuedConnection);
+    else QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+}
+
 void frmMain::mnuImportAnimalFromFile_Click() {
-    Trap("mnuImportAnimalFromFile_Click", kObject, [&] {
-        const std::string species = modCommon::Species == modCommon::Cattle ? "cattle" : "sheep";
-        const std::string file = OpenFileName(
-            "Select an Import Animals File containing " + species + " details:", "Text or CSV Files|*.txt;*.csv", true);
-        if (file.empty()) return;
-        const std::string text = TextFile::Read(file);
-        setEnabled(false);
-        ImportAnimals(text);
-        DisplayBreeds(false);
-        UpdateAfterImport();
+    Importing([&] {
+        Trap("mnuImportAnimalFromFile_Click", kObject, [&] {
+            const std::string species = modCommon::Species == modCommon::Cattle ? "cattle" : "sheep";
+            const std::string file = OpenFileName("Select an Import Animals File containing " + species + " details:",
+                                                  "Text or CSV Files|*.txt;*.csv", true);
+            if (file.empty()) return;
+            const std::string text = TextFile::Read(file);
+            setEnabled(false);
+            ImportAnimals(text);
+            DisplayBreeds(false);
+            UpdateAfterImport();
+        });
+        setEnabled(true);
     });
-    setEnabled(true);
 }
 
 void frmMain::ImportAnimals(const std::string& text) {
+    Importing([&] { ImportAnimalsNow(text); });
+}
+
+void frmMain::ImportAnimalsNow(const std::string& text) {
     Trap("ImportAnimals", kObject, [&] {
         const AnimalImportFile::Contents file = AnimalImportFile::Read(text, modCommon::GetTextFieldSeparator());
         if (file.empty) {
@@ -135,9 +167,9 @@ void frmMain::ImportAnimals(const std::string& text) {
             return;
         }
         if (!file.problems.empty()) {
-            Prompts::MsgBox(
-                "The file cannot be read as animal data, so nothing has been imported:" + Listed(file.problems),
-                Prompts::Exclamation, kTitle);
+            importReport_ =
+                Report(this, "The file cannot be read as animal data, so nothing has been imported:", file.problems,
+                       Prompts::Exclamation);
             return;
         }
         setEnabled(false);
@@ -153,8 +185,8 @@ void frmMain::ImportAnimals(const std::string& text) {
         if (result.gendersAdded) DisplayGenders(true);
         if (result.breedsAdded) DisplayBreeds(true);
         if (!result.notes.empty())
-            Prompts::MsgBox("The file has been imported. Please check these lines:" + Listed(result.notes),
-                            Prompts::Exclamation, kTitle);
+            importReport_ = Report(this, "The file has been imported. Please check these lines:", result.notes,
+                                   Prompts::Exclamation);
     });
     fraProgress->hide();
     setEnabled(true);
@@ -168,6 +200,6 @@ void frmMain::mnuImportAnimalHelp_Click() {
         help += QString::fromLatin1(kHelpC);
         help.replace(QStringLiteral("@@"), separator == "," ? QStringLiteral("comma") : QStringLiteral("semicolon"));
         help.replace(QStringLiteral("**"), QString::fromStdString(separator));
-        TextWindow::Open("Help on how to Import Animal Data from File", this, QSize(13500, 7125), help.toStdString());
+        TextWindow::Open("Help on how to Import Animal Data from File", this, kTextWindowSize, help.toStdString());
     });
 }

@@ -244,7 +244,13 @@ void frmMain::mnuRestoreLocal_Click() {
         clsDatabase::RestoreReport report;
         const int restored = Database().Restore(path, &report);
         if (restored != 0) {
-            if (restored != 3)  // 3: the keeper has been told why
+            if (restored == 1 && !report.refusal.empty())
+                Prompts::MsgBox(
+                    Join({"The file " + path + " was not restored, as it is not a backup of your Kelvo data:",
+                          report.refusal, "Your data has not been changed."},
+                         CRLF),
+                    Prompts::OKOnly, "Restore Failed");
+            else if (restored != 3)  // 3: the keeper has been told why
                 Prompts::MsgBox("Your data could not be restored.", Prompts::OKOnly, "Restore Failed");
             return;
         }

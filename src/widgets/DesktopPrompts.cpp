@@ -11,12 +11,14 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPageSetupDialog>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QStringList>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <memory>
 #include <vector>
@@ -25,6 +27,38 @@
 #include "widgets/PagePreview.h"
 
 namespace {
+
+// The windows that were active, the latest last.
+std::vector<QPointer<QWidget>>& Activated() {
+    static std::vector<QPointer<QWidget>> windows;
+    return windows;
+}
+
+void NoteActivated(QWindow* window) {
+    QWidget* widget = window ? QWidget::find(window->winId()) : nullptr;
+    if (!widget) return;
+    auto& windows = Activated();
+    std::erase_if(windows, [widget](const QPointer<QWidget>& w) { return !w || w == widget; });
+    windows.push_back(widget);
+}
+
+// The window a box or dialog belongs to, which it opens over and stays above: the active one,
+// else the one active last that still shows. A window disabled while it works is active no
+// more, and its questions and reports are its own all the same.
+QWidget* Owner() {
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    const auto& windows = Activated();
+    for (auto w = windows.rbegin(); w != windows.rend(); ++w)
+        if (*w && (*w)->isVisible()) return *w;
+    return nullptr;
+}
+
+// A box or dialog of a disabled window would take its state: it is enabled itself.
+template <class Dialog>
+Dialog& Usable(Dialog& dialog) {
+    dialog.setEnabled(true);
+    return dialog;
+}
 
 QString Title(const std::string& title) {
     return QString::fromStdString(title.empty() ? Prompts::ApplicationTitle() : title);
@@ -140,7 +174,8 @@ class HookedQtFileDialog : public QFileDialog {
 public:
     HookedQtFileDialog(const QString& title, const QString& start, const QString& filter,
                        Prompts::HookedFileDialog& events)
-        : QFileDialog(QApplication::activeWindow(), title, start, filter), events_(events) {
+        : QFileDialog(Owner(), title, start, filter), events_(events) {
+        Usable(*this);
         // Qt's own dialog when there is a hook: a desktop's native one tells nothing of what
         // happens inside it.
         if (events.Hooked()) setOption(QFileDialog::DontUseNativeDialog);
@@ -246,7 +281,8 @@ private:
     bool ChooseColor(Prompts::ColorDialog& d) override {
         return Prompts::WithCustomColors(d, [](QColor& color) {
             // Qt's own dialog, whose custom colour slots are the ones the caller's table fills.
-            QColorDialog dialog(color, QApplication::activeWindow());
+            QColorDialog dialog(color, Owner());
+            Usable(dialog);
             dialog.setOption(QColorDialog::DontUseNativeDialog);
             if (dialog.exec() != QDialog::Accepted) return false;
             color = dialog.selectedColor();
@@ -255,14 +291,16 @@ private:
     }
 
     bool ChooseFont(QFont& font) override {
-        QFontDialog dialog(font, QApplication::activeWindow());
+        QFontDialog dialog(font, Owner());
+        Usable(dialog);
         if (dialog.exec() != QDialog::Accepted) return false;
         font = dialog.selectedFont();
         return true;
     }
 
     bool PageSetup(QPrinter& printer, const std::string& title) override {
-        QPageSetupDialog dialog(&printer, QApplication::activeWindow());
+        QPageSetupDialog dialog(&printer, Owner());
+        Usable(dialog);
         if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
         return dialog.exec() == QDialog::Accepted;
     }
@@ -270,7 +308,8 @@ private:
     // The text over a bar without an end, which moves while the event loop has its turns; nothing
     // to press.
     void ShowNotice(const std::string& text, const std::string& title) override {
-        auto notice = std::make_unique<QDialog>(QApplication::activeWindow());
+        auto notice = std::make_unique<QDialog>(Owner());
+        Usable(*notice);
         notice->setWindowTitle(Title(title));
         auto* layout = new QVBoxLayout(notice.get());
         layout->addWidget(new QLabel(Shown(text), notice.get()));
@@ -292,14 +331,16 @@ private:
 };
 
 bool DesktopPrintDialog(QPrinter& printer, const std::string& title) {
-    QPrintDialog dialog(&printer, QApplication::activeWindow());
+    QPrintDialog dialog(&printer, Owner());
+    Usable(dialog);
     if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
     return dialog.exec() == QDialog::Accepted;
 }
 
 // The preview closes before the pages are printed: the window that asked shows their progress.
 void DesktopPrintPreview(QPrinter& printer, Prompts::PrintPages& pages, const std::string& title) {
-    PagePreview preview(printer, pages, title, QApplication::activeWindow());
+    PagePreview preview(printer, pages, title, Owner());
+    Usable(preview);
     if (preview.exec() == QDialog::Accepted) pages.Print(printer);
 }
 
@@ -321,7 +362,8 @@ std::vector<std::string> DesktopFilterNames(const std::string& filter) {
 }
 
 std::unique_ptr<QMessageBox> DesktopMessageBox(const std::string& text, int style, const std::string& title) {
-    auto box = std::make_unique<MessageBox>(QApplication::activeWindow());
+    auto box = std::make_unique<MessageBox>(Owner());
+    Usable(*box);
     box->setWindowTitle(Title(title));
     box->setText(Shown(text));
     switch (style & 0x70) {
@@ -343,7 +385,8 @@ std::unique_ptr<QMessageBox> DesktopMessageBox(const std::string& text, int styl
 
 std::unique_ptr<QInputDialog> DesktopInputBox(const std::string& text, const std::string& title,
                                               const std::string& answer, bool masked) {
-    auto box = std::make_unique<AnswerBox>(QApplication::activeWindow());
+    auto box = std::make_unique<AnswerBox>(Owner());
+    Usable(*box);
     box->setWindowTitle(Title(title));
     box->setLabelText(Shown(text));
     box->setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
@@ -361,6 +404,9 @@ bool WithCustomColors(ColorDialog& dialog, const std::function<bool(QColor&)>& a
     return chosen;
 }
 
-void InstallDesktop() { SetDesktop(std::make_unique<DesktopHandler>(), DesktopPrintDialog, DesktopPrintPreview); }
+void InstallDesktop() {
+    SetDesktop(std::make_unique<DesktopHandler>(), DesktopPrintDialog, DesktopPrintPreview);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, qApp, NoteActivated);
+}
 
 }  // namespace Prompts

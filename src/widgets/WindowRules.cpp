@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -115,6 +116,13 @@ void PressOnEnter(QWidget& form, QPushButton& ok) {
     auto* enter = new EnterPressesOK(ok);
     for (QAbstractButton* box : form.findChildren<QAbstractButton*>())
         if (qobject_cast<QRadioButton*>(box) || qobject_cast<QCheckBox*>(box)) box->installEventFilter(enter);
+}
+
+void KeepReadable(QWidget& text) {
+    QPalette palette = text.palette();
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text})
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
+    text.setPalette(palette);
 }
 
 bool IsMenuKey(const QKeyEvent& key) {

@@ -24,6 +24,9 @@ void MakeNoDefault(QPushButton* button);
 // option or tick box presses `ok` while it is shown and enabled; lists, grids and multi-line
 // fields keep their own Enter. The fields are those the form holds when this is called.
 void PressOnEnter(QWidget& form, QPushButton& ok);
+// Text that tells of work under way (a help or a progress label) reads as well while its window
+// is disabled for the work as when it is enabled: it keeps an enabled text's colours.
+void KeepReadable(QWidget& text);
 // The keys that ask for the focused control's pop-up menu: the Menu key, and Shift+F10.
 bool IsMenuKey(const QKeyEvent& key);
 // A text for a menu item, button or frame caption that shows as it is: a name the keeper

@@ -247,7 +247,7 @@ TEST_F(PhoneTest, ImportFilesAnimalsGroupsAndCommentsThenTellsThePhone) {
     const long cattleDam = Animal(0, "DAM 1", "", 1), dam = Animal(0, "DAM 1");
     const std::string k = std::to_string(known), t = std::to_string(tagOnly);
     Db().Execute("INSERT INTO EIDs (AnimalID, EIDNumber) VALUES (" + k +
-                 ", 'E-OTHER');"
+                 ", '8000CE80075BCD15');"
                  "INSERT INTO Notes (RecordID, AnimalID, Note) VALUES (12, " +
                  k + ", 'old'), (13, " + t + ", '" + Note("old note") +
                  "');INSERT INTO GroupLink (GroupID, AnimalID) VALUES (1, " + k + "), (2, " + k + ")");
@@ -258,7 +258,8 @@ TEST_F(PhoneTest, ImportFilesAnimalsGroupsAndCommentsThenTellsThePhone) {
         if (member == "SaveNote" && modCommon::GetSingleAnimalID() == tagOnly) edited();
     };
     for (const std::string& record :
-         {std::string("-1|UK0333333 00003|E-NEW,E-OTHER|2|20240102000000|5|Gimmer|DAM 1|SIRE 9"),
+         {std::string("-1|UK0333333 00003|826 012345678901,826000123456789,8000ce82dfdc1c36,E-X|2|20240102000000|5|"
+                      "Gimmer|DAM 1|SIRE 9"),
           std::string("-2|uk0111111 00001||2|||||"), t + "|UK0222222 00002||2|||||",
           std::string("999|O'NEILL 7||2|||||")})
         phone->MarkAnimal(record);
@@ -286,7 +287,9 @@ TEST_F(PhoneTest, ImportFilesAnimalsGroupsAndCommentsThenTellsThePhone) {
                     std::to_string(cattleDam) + ") ORDER BY AnimalID"),
               "1;0;1;");  // the tag-only entry and the sheep dam are owned now, the cattle tag untouched
     EXPECT_EQ(Cells("SELECT AnimalType || Species FROM Animals WHERE TagNumber='O''NEILL 7'"), "12;");
-    EXPECT_EQ(Cells("SELECT EIDNumber, AnimalID=" + k + " FROM EIDs ORDER BY EIDID"), "E-OTHER,1;E-NEW,0;");
+    // The known animal's chip, given in its decimal form, stays its own.
+    EXPECT_EQ(Cells("SELECT EIDNumber, AnimalID=" + k + " FROM EIDs ORDER BY EIDID"),
+              "8000CE80075BCD15,1;8000CE82DFDC1C35,0;8000CE82DFDC1C36,0;");
     EXPECT_EQ(Cells("SELECT GroupName FROM Groups WHERE GroupID>2"), "DoB " + Short(2024, 1, 2) + ";Pen (north);");
     EXPECT_EQ(Cells("SELECT g.GroupID, count(*) FROM GroupLink l JOIN Groups g USING (GroupID) GROUP BY g.GroupID"),
               "1,4;2,3;3,1;4,1;");

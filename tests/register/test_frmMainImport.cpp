@@ -185,3 +185,20 @@ TEST_F(ImportTest, TheProgramsOwnExportsAreRefused) {
     }
     EXPECT_EQ(Register(), before);
 }
+
+// A report longer than a message can list is read whole in a text window, which can be saved.
+TEST_F(ImportTest, EveryLineToCheckCanBeRead) {
+    std::string text, lines;
+    for (int line = 1; line <= 23; ++line) {
+        text += "UK0123456 " + std::to_string(100 + line) + ",no date\r\n";
+        lines += "\r\nLine " + std::to_string(line) + ": the date \"no date\" is not a date and was left out.";
+    }
+    prompts.Answer(Prompts::OK);
+    Open().ImportAnimals(text);
+    EXPECT_TRUE(prompts.LastText().ends_with(
+        lines.substr(0, lines.find("\r\nLine 21")) +
+        "\r\n... and 3 more. Every line is listed in the window that opens next, where File -> Save As keeps the list."));
+    ASSERT_EQ(TextWindow::OpenWindows().size(), 1u);
+    EXPECT_EQ(TextWindow::OpenWindows()[0]->Text(),
+              "The file has been imported. Please check these lines:" + lines + "\r\n");
+}

@@ -91,7 +91,9 @@ TEST_F(MenuTest, LocalBackupComesBackThroughTheRestoreAndABadFileIsRefused) {
     std::ofstream(Path("notes.mdb")) << "not a database";
     prompts.ChooseFile(Path("notes.mdb")).Answer(Prompts::OK);
     form.mnuRestoreLocal->trigger();
-    EXPECT_EQ(prompts.LastText(), "Your data could not be restored.");
+    const std::string refused = prompts.LastText();  // which file, why, and that nothing changed
+    EXPECT_TRUE(refused.starts_with("The file " + Path("notes.mdb") + " was not restored, as it is not a backup") &&
+                refused.ends_with("\r\nYour data has not been changed."));
     EXPECT_EQ(GridTags().size(), 7u);
     EXPECT_EQ(prompts.shown()[8].title + "/" + prompts.shown().back().title, "Restored OK/Restore Failed");
     EXPECT_EQ(prompts.shown()[0].folder + " " + prompts.shown()[5].folder, Program::Home() + " " + home.root());
