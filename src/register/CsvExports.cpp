@@ -169,7 +169,8 @@ void CsvExports::Movements(Connection& db, const std::vector<Chosen>& animals, b
         step);
 }
 
-// A tag alone is never exported; with `ownedOnly`, only the keeper's own animals are.
+// The animal's latest movement is found once, for its location and its date. A tag alone is never
+// exported; with `ownedOnly`, only the keeper's own animals are.
 void CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, bool ownedOnly, Lines& out,
                          const ActionStep& step) {
     out.Columns(kAnimalColumns);
@@ -181,12 +182,15 @@ void CsvExports::Animals(Connection& db, const std::vector<Chosen>& animals, boo
     ByAnimal(
         db, ids,
         " SELECT C.Position, TagNumber," + std::string(kNewestEID) +
-            ", DateOfBirth, GenderName, BreedName, (SELECT LocationName" + kLatest + ", (SELECT EventDate" + kLatest +
-            ", DeathReason"
+            ", DateOfBirth, GenderName, BreedName, LocationName, Latest.EventDate, DeathReason"
             " FROM"
             "   temp.ExportAnimals AS C CROSS JOIN"
-            "   (Animals LEFT JOIN Genders ON Animals.GenderID=Genders.GenderID)"
-            "   LEFT JOIN Breeds ON Animals.BreedID=Breeds.BreedID"
+            "   (((Animals LEFT JOIN Genders ON Animals.GenderID=Genders.GenderID)"
+            "   LEFT JOIN Breeds ON Animals.BreedID=Breeds.BreedID)"
+            "   LEFT JOIN LocationLink AS Latest ON Latest.LocationLinkID=(SELECT LL.LocationLinkID" +
+            kLatest +
+            ")"
+            "   LEFT JOIN Locations ON Locations.LocationID=Latest.LocationID"
             " WHERE Animals.AnimalID=C.AnimalID AND Animals.Species=?"
             " ORDER BY C.Position",
         {WorkingSpecies()},
