@@ -16,7 +16,9 @@
 // - moving every animal, selected, to a location (the keeper's answers, each animal's script and
 //   the grid refreshed with the selection kept), beside the sqlite3 tool's one INSERT ... SELECT of
 //   the same new movements and beside the tool running the location's script for all of them as
-//   the program does;
+//   the program does; with the longest stretch the window's thread spent away from its event loop
+//   meanwhile ("longest_gap_s"), as also for recording the death of every selected animal and for
+//   removing every one from the records;
 // - an animal import file of 5,000 new animals (the lines read, the animals written and the grid
 //   refreshed), beside Python's csv reader and sqlite3 module writing the same rows plus one grid
 //   refresh;
@@ -76,7 +78,7 @@
 namespace {
 
 constexpr int kMovementHistoryTab = 8;
-constexpr long kTopField = 4;
+constexpr long kRemoval = 1, kDeath = 2, kTopField = 4;
 const char* const kMoveDate = "2024-06-01";
 
 // A register of `animals` sheep in a data folder of its own, and the main window over it; a copy
@@ -434,31 +436,65 @@ void GridQueryBySqlite3ToolFormerIndexes(benchmark::State& state, int animals) {
 
 // ---- Moving every animal ---------------------------------------------------------------------------
 
-// Every animal, selected in the grid of all animals, moved to Top Field on one date: each run
-// starts from the register as it was made.
-void MoveEverySelected(benchmark::State& state, int animals) {
+// The keeper of a removal from the records: Yes to its question.
+class AnswerYes : public ChooseFileAnswerOK {
+public:
+    AnswerYes() : ChooseFileAnswerOK("") {}
+    int MsgBox(const std::string&, int, const std::string&) override { return Prompts::Yes; }
+};
+
+// Every animal, selected in the grid of all animals, put at `location` on one date (or removed
+// from the records by the removal location's Yes): each run starts from the register as it was
+// made, and gives the longest stretch the window's thread spent away from its event loop, from
+// the click to the grid refreshed and drawn, as "longest_gap_s" (the longest of the runs).
+// `countSql` counts the animals put there afterwards: every one, or for a removal none left.
+void PutEverySelected(benchmark::State& state, int animals, long location, std::unique_ptr<Prompts::Handler> keeper,
+                      const std::string& countSql) {
     frmMain& form = ShownWindow(animals);
     if (!form.optAllAnimals->isChecked()) form.optAllAnimals->setChecked(true);
     SelectAll(form);
-    auto previous = Prompts::SetHandler(std::make_unique<ChooseFileAnswerOK>("", kMoveDate));
+    auto previous = Prompts::SetHandler(std::move(keeper));
+    double longest = 0;
     for (auto _ : state) {
         state.PauseTiming();
         Shared(animals).PutBack();
+        if (form.glngSelectedAnimalsAndTags != animals) {  // the last run removed them
+            Refresh(form);
+            SelectAll(form);
+        }
+        EventLoopGap gap;
         state.ResumeTiming();
-        form.Assign(form.lstLocations, kTopField, "Top Field");
+        form.Assign(form.lstLocations, location, "There");
         Settle();
+        longest = std::max(longest, gap.LongestSeconds());
     }
     Prompts::SetHandler(std::move(previous));
-    Connection& db = modCommon::Database().GetConnection();
-    const long moved =
-        static_cast<long>(db.Query("SELECT count(*) FROM LocationLink WHERE LocationID=? AND EventDate=?",
-                                   {kTopField, std::string(kMoveDate) + " 00:00:00"})
-                              .Field(0)
-                              .ToLong());
-    if (moved != animals || form.glngSelectedAnimalsAndTags != animals) state.SkipWithError("not every animal moved");
+    state.counters["longest_gap_s"] = longest;
+    const long counted = static_cast<long>(modCommon::Database().GetConnection().Query(countSql).Field(0).ToLong());
+    const long expected = location == kRemoval ? 0 : animals;
+    if (counted != expected || form.glngSelectedAnimalsAndTags != expected)
+        state.SkipWithError("not every animal put there, or the selection not kept");
     Shared(animals).PutBack();
     Deselect(form);
     Refresh(form);
+}
+
+// Moved to Top Field.
+void MoveEverySelected(benchmark::State& state, int animals) {
+    PutEverySelected(state, animals, kTopField, std::make_unique<ChooseFileAnswerOK>("", kMoveDate),
+                     "SELECT count(*) FROM LocationLink WHERE LocationID=" + std::to_string(kTopField) +
+                         " AND EventDate='" + kMoveDate + " 00:00:00'");
+}
+
+// Recorded dead on the date (each answer the date: the cause and the details too).
+void DeathOfEverySelected(benchmark::State& state, int animals) {
+    PutEverySelected(state, animals, kDeath, std::make_unique<ChooseFileAnswerOK>("", kMoveDate),
+                     "SELECT count(*) FROM Animals WHERE DeathReason IS NOT NULL");
+}
+
+// Removed from the records.
+void RemovalOfEverySelected(benchmark::State& state, int animals) {
+    PutEverySelected(state, animals, kRemoval, std::make_unique<AnswerYes>(), "SELECT count(*) FROM Animals");
 }
 
 // The reference: the same new movements by the sqlite3 tool's one statement, on a copy of the
@@ -943,6 +979,8 @@ void RegisterAll() {
         add("MoveEverySelected", MoveEverySelected)->Iterations(3);
         add("MoveBySqlite3ToolInsertSelect_Reference", MoveBySqlite3ToolInsertSelect_Reference)->Iterations(3);
         add("MoveBySqlite3ToolScript_Reference", MoveBySqlite3ToolScript_Reference)->Iterations(3);
+        add("DeathOfEverySelected", DeathOfEverySelected)->Iterations(3);
+        add("RemovalOfEverySelected", RemovalOfEverySelected)->Iterations(3);
         add("AnimalImport5000Lines", AnimalImport5000Lines)->Iterations(rounds);
         add("AnimalImportByPython_Reference", AnimalImportByPython_Reference)->Iterations(rounds);
         AddOutputBenchmarks(animals);

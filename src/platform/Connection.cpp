@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
@@ -14,6 +15,7 @@
 #include "platform/Program.h"
 #include "platform/RuntimeError.h"
 #include "platform/Text.h"
+#include "platform/YieldingFiles.h"
 
 namespace {
 
@@ -115,7 +117,69 @@ void CallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
+// ---- Turns for the thread's other duties ----------------------------------------------------------
+
+// How many of SQLite's virtual-machine steps go between two looks at the clock: a few
+// hundredths of a millisecond of work, so that a turn comes close to when it is due at no cost
+// worth measuring.
+constexpr int kStepsBetweenLooks = 1000;
+
+// The thread's own: the innermost Yielding, whether a turn is under way, and a failure of one
+// that is still to be raised.
+thread_local Connection::Yielding* tInnermost = nullptr;
+thread_local bool tTurning = false;
+thread_local std::exception_ptr tTurnFailed;
+
 }  // namespace
+
+Connection::Yielding::Yielding(std::chrono::milliseconds interval, std::function<void()> turn)
+    : interval_(interval), turn_(std::move(turn)), last_(std::chrono::steady_clock::now()), outer_(tInnermost) {
+    tInnermost = this;
+}
+
+Connection::Yielding::~Yielding() { tInnermost = outer_; }
+
+bool Connection::Yielding::Turning() { return tTurning; }
+
+void Connection::Yielding::TurnIfDue() {
+    Yielding* yielding = tInnermost;
+    if (!yielding || tTurning || tTurnFailed) return;
+    if (std::chrono::steady_clock::now() - yielding->last_ < yielding->interval_) return;
+    struct Turn {
+        Turn() { tTurning = true; }
+        ~Turn() { tTurning = false; }
+    } turning;
+    yielding->turn_();
+    yielding->last_ = std::chrono::steady_clock::now();
+}
+
+bool Connection::Yielding::TurnFromSqlite() noexcept {
+    try {
+        TurnIfDue();
+    } catch (...) {
+        tTurnFailed = std::current_exception();
+    }
+    return !tTurnFailed;
+}
+
+void Connection::Yielding::RaiseKeptFailure() {
+    if (!tTurnFailed) return;
+    std::exception_ptr failed = tTurnFailed;
+    tTurnFailed = nullptr;
+    std::rethrow_exception(failed);
+}
+
+// SQLite asks every so many steps of any statement; a failed turn ends the statement.
+int Connection::Progress(void*) { return Yielding::TurnFromSqlite() ? 0 : 1; }
+
+void Connection::Ready() const {
+    if (tTurning)
+        throw RuntimeError(ErrorNumber::DatabaseFailure,
+                           "A database statement was begun while another was under way on the same thread.");
+    Yielding::RaiseKeptFailure();
+    if (!db_) throw RuntimeError(ErrorNumber::DatabaseFailure, "The database is not open.");
+    Yielding::TurnIfDue();
+}
 
 Connection::~Connection() { Close(); }
 
@@ -132,6 +196,7 @@ RuntimeError Connection::Failure(int resultCode) {
 }
 
 void Connection::Fail() {
+    Yielding::RaiseKeptFailure();  // what ended the statement, in place of SQLite's "interrupted"
     if (!db_) throw RuntimeError(ErrorNumber::DatabaseFailure, "The database is not open.");
     throw Failure(sqlite3_errcode(db_));
 }
@@ -176,12 +241,16 @@ void Connection::Interrupt() {
 }
 
 void Connection::Open(const std::string& path, bool create, bool readOnly) {
+    if (tTurning)
+        throw RuntimeError(ErrorNumber::DatabaseFailure,
+                           "A database was opened while a statement was under way on the same thread.");
     Close();
     // One thread at a time uses a connection: SQLite need not lock it around every call.
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
                 (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const YieldingFiles::Turns turns{[] { Yielding::TurnFromSqlite(); }, [] { return tInnermost != nullptr; }};
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, YieldingFiles::VfsName(turns));
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
         if (rc == SQLITE_CANTOPEN) message = "Could not find file '" + path + "'.";
@@ -192,6 +261,7 @@ void Connection::Open(const std::string& path, bool create, bool readOnly) {
     self_ = std::make_shared<Connection*>(this);
     path_ = path;
     SetBusyTimeout(BusyTimeoutMs());
+    sqlite3_progress_handler(db_, kStepsBetweenLooks, &Connection::Progress, nullptr);
     sqlite3_extended_result_codes(db_, 0);
     // Reading the schema proves the file really is a database; a text file fails here.
     try {
@@ -216,6 +286,7 @@ int Connection::WaitForLock(void* self, int tries) {
     const auto now = std::chrono::steady_clock::now();
     if (tries == 0) connection->busySince_ = now;
     if (now - connection->busySince_ >= std::chrono::milliseconds(connection->busyTimeoutMs_)) return 0;
+    if (!Yielding::TurnFromSqlite()) return 0;
     sqlite3_sleep(1);
     return 1;
 }
@@ -230,7 +301,7 @@ void Connection::Close() {
 }
 
 long Connection::Execute(const std::string& sql) {
-    if (!db_) Fail();
+    Ready();
     const char* tail = sql.c_str();
     const char* end = tail + sql.size();
     long changes = 0;
@@ -252,7 +323,7 @@ long Connection::Execute(const std::string& sql, const std::vector<Value>& param
 }
 
 Connection::Prepared::Prepared(Connection& connection, const std::string& sql) : db_(connection) {
-    if (!db_.db_) db_.Fail();
+    db_.Ready();
     if (sqlite3_prepare_v2(db_.db_, sql.c_str(), static_cast<int>(sql.size()), &stmt_, nullptr) != SQLITE_OK) {
         sqlite3_finalize(stmt_);
         db_.Fail();
@@ -262,6 +333,7 @@ Connection::Prepared::Prepared(Connection& connection, const std::string& sql) :
 Connection::Prepared::~Prepared() { sqlite3_finalize(stmt_); }
 
 long Connection::Prepared::Run(const std::vector<Value>& params) {
+    db_.Ready();
     if (!stmt_) return 0;  // white space or a comment
     sqlite3_clear_bindings(stmt_);
     for (std::size_t i = 0; i < params.size(); ++i) Bind(stmt_, static_cast<int>(i + 1), params[i]);
@@ -273,6 +345,7 @@ long Connection::Prepared::Run(const std::vector<Value>& params) {
     if (rc != SQLITE_DONE) {
         RuntimeError failure = db_.Failure(rc);
         sqlite3_reset(stmt_);
+        Yielding::RaiseKeptFailure();  // what ended the statement, in place of SQLite's "interrupted"
         throw failure;
     }
     const long changes = sqlite3_stmt_readonly(stmt_) ? 0 : sqlite3_changes(db_.db_);
@@ -294,6 +367,7 @@ struct Connection::Prepared::Reading {
 };
 
 Recordset Connection::Prepared::Query(const std::vector<Value>& params) {
+    db_.Ready();
     if (!stmt_) return Recordset();  // white space or a comment
     const Reading reading(stmt_, params);
     return db_.ReadRows(stmt_, sqlite3_sql(stmt_));
@@ -313,7 +387,7 @@ void Connection::Prepared::Each(const std::vector<Value>& params,
 }
 
 Recordset Connection::Query(const std::string& sql, const std::vector<Value>& params) {
-    if (!db_) Fail();
+    Ready();
     Statement s;
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &s.stmt, nullptr) != SQLITE_OK) Fail();
     for (std::size_t i = 0; i < params.size(); ++i) Bind(s.stmt, static_cast<int>(i + 1), params[i]);
@@ -380,15 +454,12 @@ Connection::Transaction::Transaction(Connection& connection) : db_(connection) {
     }
 }
 
+// A failure here leaves nothing to undo: the outer transaction is gone too.
 Connection::Transaction::~Transaction() {
     if (done_) return;
-    try {
-        if (!savepoint_.empty()) db_.Execute("ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_);
-        else if (db_.InTransaction())  // SQLite may have rolled back already (a full disk)
-            db_.Rollback();
-    } catch (...) {
-        // The outer transaction is gone too; nothing of this one is left to undo.
-    }
+    if (!savepoint_.empty()) db_.ExecuteQuietly("ROLLBACK TO " + savepoint_ + "; RELEASE " + savepoint_);
+    else if (db_.InTransaction())  // SQLite may have rolled back already (a full disk)
+        db_.ExecuteQuietly("ROLLBACK");
     if (savepoint_.empty()) db_.SetCacheSize(db_.restingCache_);
 }
 
@@ -399,12 +470,11 @@ void Connection::Transaction::Commit() {
 }
 
 // Never raises: a cache of another size changes how fast the work goes, never what it does.
-void Connection::SetCacheSize(long long size) {
-    if (!db_) return;
-    try {
-        Execute("PRAGMA cache_size=" + std::to_string(size));
-    } catch (...) {
-    }
+void Connection::SetCacheSize(long long size) { ExecuteQuietly("PRAGMA cache_size=" + std::to_string(size)); }
+
+// Without a turn first, whose failure it would have to raise or lose.
+void Connection::ExecuteQuietly(const std::string& sql) noexcept {
+    if (db_ && !tTurning) sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 void Connection::SetKeyTable(const std::string& table, const std::string& column, const std::vector<long long>& keys) {
@@ -453,8 +523,8 @@ std::vector<std::string> Connection::TableNames() {
 void Connection::VacuumInto(const std::string& path) { Execute("VACUUM INTO ?", {Value(path)}); }
 
 void Connection::CopyFrom(Connection& source) {
-    if (!db_) Fail();
-    if (!source.db_) source.Fail();
+    Ready();
+    source.Ready();
     // A database in WAL mode (another program's) cannot take a copy of another page size: it
     // goes back to the rollback journal that the program's files keep. While another program
     // holds it in WAL mode it stays so, and the copy fails as it would have.
@@ -471,12 +541,13 @@ void Connection::CopyFrom(Connection& source) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(BusyTimeoutMs());
     int rc;
     while ((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-        if (std::chrono::steady_clock::now() >= deadline) break;
+        if (std::chrono::steady_clock::now() >= deadline || !Yielding::TurnFromSqlite()) break;
         sqlite3_sleep(10);
     }
     // Finishing reports a lasting failure of the step on this connection, where Fail reads
     // it; a lock that was never given up is no lasting failure and is reported here.
     if (sqlite3_backup_finish(backup) != SQLITE_OK) Fail();
+    Yielding::RaiseKeptFailure();
     if (rc != SQLITE_DONE) throw RuntimeError(ErrorNumber::DatabaseFailure, sqlite3_errstr(rc), KindOf(rc));
 }
 
@@ -518,7 +589,7 @@ void Connection::CheckWritable() {
 }
 
 void Connection::RegisterFunction(const std::string& name, int argCount, Function fn, bool oncePerStatement) {
-    if (!db_) Fail();
+    Ready();
     auto function = std::make_unique<Function>(std::move(fn));
     // SQLite evaluates a deterministic function of constant arguments once per statement.
     const int flags = SQLITE_UTF8 | (oncePerStatement ? SQLITE_DETERMINISTIC : 0);
@@ -585,11 +656,12 @@ void Connection::EndReading(std::size_t count) {
 }
 
 Recordset Connection::QueryInParts(const std::string& whole, const std::vector<std::string>& parts) {
-    if (!db_) Fail();
+    Ready();
     if (parts.size() < 2 || InTransaction() || path_.empty() || path_ == ":memory:" || !OpenReaders(parts.size()))
         return Query(whole);
     std::vector<Recordset> read(parts.size());
     std::vector<std::exception_ptr> failed(parts.size());
+    std::atomic<std::size_t> unread{parts.size()};
     {
         std::vector<std::thread> threads;
         for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -599,6 +671,7 @@ Recordset Connection::QueryInParts(const std::string& whole, const std::vector<s
                 } catch (...) {
                     failed[i] = std::current_exception();
                 }
+                --unread;
             };
             try {
                 // This thread reads the last part; with no thread to be had, any other too.
@@ -608,11 +681,24 @@ Recordset Connection::QueryInParts(const std::string& whole, const std::vector<s
                 part();
             }
         }
+        // The parts of the other threads are waited for with the turns this thread owes.
+        while (unread > 0 && tInnermost) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            Yielding::TurnFromSqlite();
+        }
         for (std::thread& thread : threads) thread.join();
     }
     EndReading(parts.size());
-    for (const std::exception_ptr& failure : failed)
-        if (failure) return Query(whole);
+    Yielding::RaiseKeptFailure();
+    // A part the database failed runs again as the whole; anything else (a turn's failure) raises.
+    for (const std::exception_ptr& failure : failed) {
+        if (!failure) continue;
+        try {
+            std::rethrow_exception(failure);
+        } catch (const RuntimeError&) {
+            return Query(whole);
+        }
+    }
     // One recordset of the parts' rows, as the whole query's: written back through this connection.
     Recordset rows = std::move(read[0]);
     auto& table = *rows.table_;
@@ -620,6 +706,7 @@ Recordset Connection::QueryInParts(const std::string& whole, const std::vector<s
     for (std::size_t i = 1; i < read.size(); ++i) count += read[i].table_->rows.size();
     table.rows.reserve(count);
     for (std::size_t i = 1; i < read.size(); ++i) {
+        Yielding::TurnIfDue();
         auto& more = read[i].table_->rows;
         std::move(more.begin(), more.end(), std::back_inserter(table.rows));
         more.clear();

@@ -117,6 +117,40 @@ public:
     void SetOrderedKeyTable(const std::string& table, const std::string& position, const std::string& column,
                             const std::vector<long long>& keys);
 
+    // Long work on a thread that has other duties too (a window's event loop): while a Yielding
+    // lives, the thread's database work calls `turn` about every `interval`: inside long statements
+    // (SQLite's progress handler), between the reads and writes of the files (a commit, a copy of a
+    // whole database), while a write is made lasting on the disk (which then waits on another
+    // thread), while waiting for another program's lock, and at the start of each statement. This
+    // holds for every connection the thread uses. Nothing may use a connection from inside `turn`:
+    // SQLite forbids it, and any statement begun there, on any connection of the thread, raises. A
+    // failure that `turn` raises ends the statement under way and is raised in its place.
+    // Yieldings nest: the innermost turns.
+    class Yielding {
+    public:
+        Yielding(std::chrono::milliseconds interval, std::function<void()> turn);
+        ~Yielding();
+        Yielding(const Yielding&) = delete;
+        Yielding& operator=(const Yielding&) = delete;
+        // A turn when `interval` has passed since the last ended: for the thread's own work
+        // between statements.
+        static void TurnIfDue();
+        // Whether this thread is inside a turn.
+        static bool Turning();
+
+    private:
+        std::chrono::milliseconds interval_;
+        std::function<void()> turn_;
+        std::chrono::steady_clock::time_point last_;
+        Yielding* outer_;
+        friend class Connection;
+        // A turn when due, from inside SQLite: a failure is kept, to be raised once SQLite has
+        // returned; false after one.
+        static bool TurnFromSqlite() noexcept;
+        // Raises the failure of a turn that SQLite could not be told of, once.
+        static void RaiseKeptFailure();
+    };
+
     long long LastInsertId() const;
     std::vector<std::string> TableNames();
 
@@ -176,6 +210,9 @@ private:
     long savepoints_ = 0;                // names the nested transactions
     long long restingCache_ = -2000;     // SQLite's cache_size between write transactions
     void SetCacheSize(long long size);
+    // Runs statements that must run however the work ends (undoing it, a setting), raising
+    // nothing.
+    void ExecuteQuietly(const std::string& sql) noexcept;
     int busyTimeoutMs_ = 0;
     std::chrono::steady_clock::time_point busySince_;  // when the wait for a lock began
     static int WaitForLock(void* self, int tries);
@@ -185,5 +222,10 @@ private:
                          const char* trigger);
     RuntimeError Failure(int resultCode);
     [[noreturn]] void Fail();
+
+    // Before anything is asked of SQLite: refuses work begun inside a turn (Yielding) and gives a
+    // turn when one is due.
+    void Ready() const;
+    static int Progress(void*);
     friend class Recordset;
 };

@@ -1,9 +1,9 @@
 #include "platform/RecordsetModel.h"
 
-#include <QTimer>
-
 #include <algorithm>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include "platform/RuntimeError.h"
 
@@ -28,8 +28,9 @@ const RecordsetModel::Shown* Find(const std::vector<std::pair<int, RecordsetMode
 
 RecordsetModel::RecordsetModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-// The rows shown before a reset are freed only once the event loop is back, after the views
-// have drawn the new ones: freeing 50,000 rows takes longer than the reset itself.
+// The rows shown before a reset are freed on a thread of their own, so that the views draw the new
+// ones at once: freeing 50,000 rows takes longer than the reset itself. No one else reads them: a
+// recordset that still shares them keeps them.
 template <class Change>
 void RecordsetModel::Reset(Change change) {
     auto previous = std::make_shared<Recordset>(rows_);
@@ -41,7 +42,11 @@ void RecordsetModel::Reset(Change change) {
         throw;
     }
     endResetModel();
-    QTimer::singleShot(0, this, [previous] {});
+    try {
+        std::thread([rows = std::move(previous)] {}).detach();
+    } catch (const std::system_error&) {
+        // freed here, as the thread could not be had
+    }
 }
 
 void RecordsetModel::SetRecordset(Recordset rows) {

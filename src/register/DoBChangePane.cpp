@@ -6,9 +6,9 @@
 #include "core/clsDatabase.h"
 #include "register/DateChanges.h"
 #include "register/PaneWindow.h"
+#include "widgets/BusyWindow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DesignGeometry.h"
-#include "widgets/WaitPointer.h"
 #include "widgets/WrappingButton.h"
 
 namespace {
@@ -32,7 +32,7 @@ DoBChangePane::DoBChangePane(PaneWindow& window, QGroupBox* tabFrame) : DateChan
 }
 
 void DoBChangePane::cmdCheckMovements_Click() {
-    WaitPointer pointer(tabFrame_->window());
+    BusyWindow busy(tabFrame_->window());
     Trap("cmdCheckMovements_Click", kObject, [&] {
         DataGrid& grid = window_.AnimalGrid();
         const Recordset& rows = grid.Rows();

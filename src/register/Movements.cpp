@@ -38,17 +38,26 @@ void Script::Run(long animal, const DateTime& date, const std::string& details, 
 }
 
 bool Script::RunForMany(const std::vector<long long>& animals, const DateTime& date, const std::string& details,
-                        const std::string& deathReason) {
+                        const std::string& deathReason, const Progress& progress) {
     if (animals.empty()) return true;
     if (std::unordered_set<long long>(animals.begin(), animals.end()).size() != animals.size()) return false;
     const std::vector<std::string> many = modSchema::MovementStatementsForMany(texts_);
     if (many.size() != texts_.size()) return false;
     try {
+        // The animals' keys, each statement and the commit after are a share each.
+        const double shares = static_cast<double>(many.size() + 2);
+        double done = 0;
+        const auto share = [&] {
+            if (progress) progress(++done / shares);
+        };
         Connection::Transaction transaction(db_);
         modSchema::SetMovingAnimals(db_, animals);
+        share();
         const std::vector<Value> values = modSchema::MovementParameters(0, date, deathReason, details, location_);
-        for (const std::string& statement : many)
+        for (const std::string& statement : many) {
             Connection::Prepared(db_, modSchema::MovementStatementWithParameters(statement)).Run(values);
+            share();
+        }
         transaction.Commit();
         return true;
     } catch (const RuntimeError& failure) {
@@ -60,9 +69,9 @@ bool Script::RunForMany(const std::vector<long long>& animals, const DateTime& d
 }
 
 bool MoveMany(Connection& db, bool assign, long location, const std::vector<long long>& animals, const DateTime& date,
-              const std::string& details, const std::string& deathReason) {
+              const std::string& details, const std::string& deathReason, const Progress& progress) {
     try {
-        return Script(db, assign, location).RunForMany(animals, date, details, deathReason);
+        return Script(db, assign, location).RunForMany(animals, date, details, deathReason, progress);
     } catch (const RuntimeError& failure) {
         if (failure.WholeDatabase()) throw;
         return false;
@@ -73,7 +82,7 @@ bool MoveMany(Connection& db, bool assign, long location, const std::vector<long
 
 Missing MoveEach(Connection& db, const GridAnimals& animals, long into,
                  const std::function<void(const GridAnimal&)>& move, const ActionStep& step,
-                 const std::function<bool(const GridAnimals&)>& many,
+                 const std::function<bool(const GridAnimals&, const Progress&)>& many,
                  const std::function<bool(const GridAnimals&)>& agreed) {
     Connection::Transaction transaction(db);
     Missing missing;
@@ -83,23 +92,30 @@ Missing MoveEach(Connection& db, const GridAnimals& animals, long into,
     missing.animals = static_cast<long>(gone.size());
     GridAnimals recorded;
     recorded.reserve(animals.size());
-    for (const GridAnimal& animal : animals)
+    for (const GridAnimal& animal : animals) {
+        if (recorded.size() % 4096 == 0) Connection::Yielding::TurnIfDue();
         if (!gone.count(animal.id)) recorded.push_back(animal);
+    }
     missing.changed = agreed && !agreed(recorded);
     if (missing.changed) return missing;
-    if (many) {
-        if (many(recorded)) {
-            for (std::size_t i = 0; step && i < animals.size(); ++i) step();
-            transaction.Commit();
-            return missing;
-        }
+    std::size_t stepped = 0;
+    const auto stepTo = [&](double share) {
+        for (const auto due = static_cast<std::size_t>(share * static_cast<double>(animals.size()));
+             step && stepped < due; ++stepped)
+            step();
+    };
+    if (many && many(recorded, stepTo)) {
+        transaction.Commit();
+        stepTo(1);
+        return missing;
     }
-    for (const GridAnimal& animal : animals) {
-        if (!gone.count(animal.id)) move(animal);
+    // After all at once failed, the steps it made are not made again.
+    for (std::size_t i = 0; i < animals.size(); ++i) {
+        if (!gone.count(animals[i].id)) move(animals[i]);
         if (!db.InTransaction())
             throw RuntimeError(ErrorNumber::DatabaseFailure,
                                "The database undid the whole action; nothing of it was recorded.");
-        if (step) step();
+        if (step && i >= stepped) step();
     }
     transaction.Commit();
     return missing;

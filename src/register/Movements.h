@@ -16,6 +16,9 @@ namespace Movements {
 
 constexpr long kRemoval = -4, kDead = -1;
 
+// Told the share of the work done, from 0 to 1, as it goes.
+using Progress = std::function<void(double)>;
+
 // The location's LocationType; a location without a row raises.
 long LocationType(Connection& db, long location);
 // The movement type of a location type: the removal location has one script both ways; the
@@ -40,9 +43,10 @@ public:
     // and with the same rows as its outcome, but each statement once for all of them
     // (modSchema::MovementStatementsForMany): where the script is one this program ships and no
     // animal comes twice. All of them or none, in a transaction of its own (or a savepoint of the
-    // caller's): false, with nothing written, where it cannot run so or a statement fails.
+    // caller's): false, with nothing written, where it cannot run so or a statement fails. `progress`
+    // hears of each statement done, the commit that follows counting as one more.
     bool RunForMany(const std::vector<long long>& animals, const DateTime& date, const std::string& details,
-                    const std::string& deathReason);
+                    const std::string& deathReason, const Progress& progress = {});
 
 private:
     Connection& db_;
@@ -56,19 +60,19 @@ private:
 // (Script::RunForMany); false, with nothing written, where that cannot be or fails: the caller then
 // moves them one at a time, which tells a failure for the animal it belongs to.
 bool MoveMany(Connection& db, bool assign, long location, const std::vector<long long>& animals, const DateTime& date,
-              const std::string& details, const std::string& deathReason);
+              const std::string& details, const std::string& deathReason, const Progress& progress = {});
 
 // Runs `move` for every animal still recorded, in the order given, inside one transaction, with
 // `step` after each; for none when `into`, the location the animals are put at (0 when they are
 // taken out of one), is no longer in the locations list. Where `many` is given and moves the
 // animals still recorded all at once (it returns true; false leaves nothing of it written), it
-// does so in place of `move`. Where `agreed` is given it runs first, in the same transaction, on
-// the animals still recorded: false there writes nothing and returns with `changed` set. A failure that the database
-// answered by undoing the whole transaction (a full disk) raises at once, so that the animals left are not written one
-// by one outside it.
+// does so in place of `move`, the steps going with the share of its work that it reports done. Where `agreed` is given
+// it runs first, in the same transaction, on the animals still recorded: false there writes nothing and returns with
+// `changed` set. A failure that the database answered by undoing the whole transaction (a full disk) raises at once, so
+// that the animals left are not written one by one outside it.
 Missing MoveEach(Connection& db, const GridAnimals& animals, long into,
                  const std::function<void(const GridAnimal&)>& move, const ActionStep& step,
-                 const std::function<bool(const GridAnimals&)>& many = {},
+                 const std::function<bool(const GridAnimals&, const Progress&)>& many = {},
                  const std::function<bool(const GridAnimals&)>& agreed = {});
 
 }  // namespace Movements

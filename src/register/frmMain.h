@@ -411,7 +411,7 @@ private:
     // Moves the selected animals, all at once by `many` (Movements::MoveMany) where it can, else one
     // by one by `each`.
     Missing MoveSelected(const char* procedure, const std::string& caption, long into,
-                         const std::function<bool(const GridAnimals&)>& many,
+                         const std::function<bool(const GridAnimals&, const std::function<void(double)>&)>& many,
                          const std::function<void(const GridAnimal&)>& each,
                          const std::function<bool(const GridAnimals&)>& agreed = {});
     // The detail panes, in the order of their tabs; the tabs that show the selected animals

@@ -20,6 +20,7 @@
 #include "register/GridQuery.h"
 #include "register/SideLists.h"
 #include "register/frmMain.h"
+#include "widgets/BusyWindow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DesignGeometry.h"
 #include "widgets/WaitPointer.h"
@@ -197,6 +198,7 @@ std::vector<long> frmMain::SelectedAnimalIDs() {
     animals.reserve(grdAnimals->SelBookmarks().size());
     const int id = mrsGridClone.IsOpen() ? mrsGridClone.FieldIndex("AnimalID") : -1;
     for (Recordset::Bookmark bookmark : grdAnimals->SelBookmarks()) {
+        if (animals.size() % 4096 == 0) BusyWindow::Turn();
         const long row = id < 0 ? -1 : mrsGridClone.RowOf(bookmark);
         animals.push_back(row < 0 ? AnimalIDFromBookmark(bookmark)
                                   : static_cast<long>(mrsGridClone.At(row, id).ToLong()));
@@ -211,6 +213,7 @@ GridAnimals frmMain::SelectedGridAnimals() {
     const int id = rows.FieldIndex("AnimalID"), type = rows.FieldIndex("AnimalType"),
               born = rows.FieldIndex("DateOfBirth");
     for (Recordset::Bookmark bookmark : grdAnimals->SelBookmarks()) {
+        if (animals.size() % 4096 == 0) BusyWindow::Turn();
         const long row = rows.RowOf(bookmark);
         if (row < 0) throw RuntimeError::NoCurrentRecord();
         animals.push_back(
@@ -237,11 +240,14 @@ void frmMain::tmrSetGridRecords_Timer() {
         const int idColumn = mrsAnimalEID().FieldIndex("AnimalID");
         std::unordered_map<long, Recordset::Bookmark> byAnimal;
         byAnimal.reserve(static_cast<std::size_t>(mrsAnimalEID().Rows()));
-        for (long row = 0; row < mrsAnimalEID().Rows(); ++row)
+        for (long row = 0; row < mrsAnimalEID().Rows(); ++row) {
+            if (row % 4096 == 0) BusyWindow::Turn();
             byAnimal.emplace(static_cast<long>(mrsAnimalEID().At(row, idColumn).ToLong()),
                              mrsAnimalEID().BookmarkAt(row));
-        long lastFound = 0;
+        }
+        long lastFound = 0, looked = 0;
         for (long animal : selected) {
+            if (++looked % 4096 == 0) BusyWindow::Turn();
             auto found = byAnimal.find(animal);
             if (found == byAnimal.end()) continue;
             grdAnimals->SelAdd(found->second);

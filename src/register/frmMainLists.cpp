@@ -26,6 +26,7 @@
 #include "register/SideLists.h"
 #include "register/frmLocation.h"
 #include "register/frmMain.h"
+#include "widgets/BusyWindow.h"
 #include "widgets/DataGrid.h"
 #include "widgets/DesignGeometry.h"
 #include "widgets/WindowRules.h"
@@ -195,13 +196,14 @@ void frmMain::ListMouseUpHandler(QListWidget* list, Qt::MouseButton Button, QPoi
 // ---- Putting the selected animals in and out --------------------------------------------------
 
 // Hands the selected animals, in the order of the selection, to `work` once, with the window
-// disabled and the progress frame counting the steps it reports; then refreshes the grid. A
-// failure undoes what `work` does all or nothing and is logged under `procedure`.
+// disabled and the progress frame counting the steps it reports; then refreshes the grid. The
+// window keeps drawing itself and its progress throughout (BusyWindow). A failure undoes what
+// `work` does all or nothing and is logged under `procedure`.
 void frmMain::ActOnSelected(const char* procedure, const std::string& caption, const SelectedAction& work) {
     const auto cleanUp = qScopeGuard([this] { EndSelectedAction(); });
     Trap(procedure, kObject, [&] {
         if (grdAnimals->SelCount() == 0) return;
-        setEnabled(false);
+        BusyWindow busy(this);
         const long total = grdAnimals->SelCount();
         InitialiseProgressbar(total, caption);
         // The bar is drawn again as its share grows by a hundredth, not for each of 200,000 animals.
@@ -209,7 +211,10 @@ void frmMain::ActOnSelected(const char* procedure, const std::string& caption, c
         work(SelectedGridAnimals(), [&] {
             TrapAction::ThrowIfEnded();  // the database failed as a whole: no animal after it
             ++done;
-            if (done * 100 / total != (done - 1) * 100 / total) pbrProgress->setValue(static_cast<int>(done));
+            if (done * 100 / total != (done - 1) * 100 / total) {
+                pbrProgress->setValue(static_cast<int>(done));
+                BusyWindow::Turn();
+            }
         });
         pbrProgress->setValue(static_cast<int>(done));
         tmrSetGridRecords_Timer();

@@ -15,6 +15,7 @@
 #include "register/LaterRecords.h"
 #include "register/Movements.h"
 #include "register/frmMain.h"
+#include "widgets/BusyWindow.h"
 #include "widgets/DataGrid.h"
 
 namespace {
@@ -119,7 +120,7 @@ bool frmMain::AssignToORRemoveFromLocation(bool assign, long animalID, const Dat
 
 // The movement action's loop over the selection, with the script read once for all of it.
 Missing frmMain::MoveSelected(const char* procedure, const std::string& caption, long into,
-                              const std::function<bool(const GridAnimals&)>& many,
+                              const std::function<bool(const GridAnimals&, const Movements::Progress&)>& many,
                               const std::function<void(const GridAnimal&)>& each,
                               const std::function<bool(const GridAnimals&)>& agreed) {
     movementAction_ = true;
@@ -146,19 +147,22 @@ void frmMain::AssignToLocation(long id, const std::string& name) {
         setEnabled(false);
         type = Movements::LocationType(Database().GetConnection(), id);
         go = AskAboutMovement(type, selected, answers);
-        if (go) told = LaterRecords::Deleted(Database().GetConnection(), type, SelectedGridAnimals(), answers.date);
+        if (go) {
+            BusyWindow busy;  // the window is disabled already
+            told = LaterRecords::Deleted(Database().GetConnection(), type, SelectedGridAnimals(), answers.date);
+        }
         go = go && ConfirmLaterRecordsDeleted(told, answers.date, false);
     });
     if (!go) return;
     const std::string caption = type == kRemoval ? ""
                                 : type == kDead  ? "Recording deaths..."
                                                  : "Moving the selected animals to '" + name + "'...";
-    const auto many = [&](const GridAnimals& animals) {
+    const auto many = [&](const GridAnimals& animals, const Movements::Progress& progress) {
         std::vector<long long> moving;
         for (const GridAnimal& animal : animals)
             if (Movements::Moves(type, animal)) moving.push_back(animal.id);
         return Movements::MoveMany(Database().GetConnection(), true, id, moving, answers.date, answers.details,
-                                   answers.cause);
+                                   answers.cause, progress);
     };
     const auto each = [&](const GridAnimal& animal) {
         if (Movements::Moves(type, animal))
@@ -184,10 +188,10 @@ void frmMain::AssignToLocation(long id, const std::string& name) {
 
 void frmMain::DeassignFromLocation(long id, const std::string& name) {
     const DateTime now = DateTime::Now();
-    const auto many = [&](const GridAnimals& animals) {
+    const auto many = [&](const GridAnimals& animals, const Movements::Progress& progress) {
         std::vector<long long> moving;
         for (const GridAnimal& animal : animals) moving.push_back(animal.id);
-        return Movements::MoveMany(Database().GetConnection(), false, id, moving, now, "", "");
+        return Movements::MoveMany(Database().GetConnection(), false, id, moving, now, "", "", progress);
     };
     TellMissing(lstLocations, name,
                 MoveSelected("Deassign", "Removing selected animals from location '" + name + "'...", 0, many,

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "platform/RecordsetModel.h"
+#include "widgets/BusyWindow.h"
 
 ColumnFit::ColumnFit(QTableView& view) : QObject(&view), view_(view) {
     QAbstractItemModel* model = view.model();
@@ -26,7 +27,7 @@ void ColumnFit::Fit(int column, const QString& widest) {
 }
 
 // A grid's model gives its texts as they stand where it can, which makes fitting a column of
-// 200,000 rows a matter of milliseconds.
+// 200,000 rows a matter of milliseconds. A busy window draws itself meanwhile.
 void ColumnFit::FitRows(int first, int last, int only) {
     const QAbstractItemModel* model = view_.model();
     const auto* records = qobject_cast<const RecordsetModel*>(model);
@@ -37,11 +38,16 @@ void ColumnFit::FitRows(int first, int last, int only) {
         if (fitted.column >= model->columnCount() || (only >= 0 && fitted.column != only)) continue;
         int widest = fitted.widest.isEmpty() ? 0 : TextWidth(fitted.widest);
         bool each = fitted.widest.isEmpty();
+        long measured = 0;
         if (each && records)
-            each = !records->ForEachText(fitted.column, first, last,
-                                         [&](std::string_view text) { widest = std::max(widest, TextWidth(text)); });
-        for (int row = first; each && row <= last; ++row)
+            each = !records->ForEachText(fitted.column, first, last, [&](std::string_view text) {
+                if (++measured % 4096 == 0) BusyWindow::Turn();
+                widest = std::max(widest, TextWidth(text));
+            });
+        for (int row = first; each && row <= last; ++row) {
+            if (++measured % 4096 == 0) BusyWindow::Turn();
             widest = std::max(widest, TextWidth(model->index(row, fitted.column).data().toString()));
+        }
         const int width =
             std::max({header->sectionSize(fitted.column), header->sectionSizeHint(fitted.column), widest + margins});
         if (width != header->sectionSize(fitted.column)) header->resizeSection(fitted.column, width);

@@ -11,7 +11,7 @@ public:
     WaitPointer() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     explicit WaitPointer(QWidget* window) : WaitPointer() {
         window_ = window;
-        window->setEnabled(false);
+        if (window) window->setEnabled(false);
     }
     ~WaitPointer() {
         QApplication::restoreOverrideCursor();

@@ -200,3 +200,46 @@ TEST_F(TransactionTest, AQueryReadInPartsGivesTheWholeQuerysRows) {
     db.Rollback();
     EXPECT_EQ(db.QueryInParts(query(""), {parts[0], "SELECT nothing"}).Rows(), 9);
 }
+
+// A thread's long database work gives the thread's other duties their turns: inside a long
+// statement and through a commit's writes and syncs, never once the work is done. No connection of
+// the thread begins a statement in a turn, and a turn that fails ends the statement under way
+// with its own failure, the transaction going whole.
+TEST_F(TransactionTest, YieldingGivesTurnsInsideLongWorkAndRefusesStatementsInThem) {
+    const std::string counting =
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<300000) SELECT count(*) FROM n";
+    Connection other;
+    other.Open(folder + "/test.db");
+    int turns = 0, refused = 0;
+    {
+        Connection::Yielding yielding(std::chrono::milliseconds(0), [&] {
+            ++turns;
+            for (Connection* connection : {&db, &other}) try {
+                    connection->Query("SELECT 1");
+                } catch (const RuntimeError&) {
+                    ++refused;
+                }
+        });
+        EXPECT_EQ(db.Query(counting).Field(0).ToLong(), 300000);
+        EXPECT_GT(turns, 10);
+        Connection::Transaction transaction(db);
+        db.Execute(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<20000) INSERT INTO T "
+            "SELECT printf('%0500d', i) FROM n");
+        const int beforeCommit = turns;
+        transaction.Commit();
+        EXPECT_GT(turns, beforeCommit);
+    }
+    EXPECT_EQ(refused, 2 * turns);
+    const int done = turns;
+    db.Query(counting);
+    EXPECT_EQ(turns, done);
+    {
+        Connection::Yielding yielding(std::chrono::milliseconds(5), [] { throw std::logic_error("no turn"); });
+        Connection::Transaction transaction(db);
+        EXPECT_THROW(db.Execute("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<3000000) "
+                                "INSERT INTO T SELECT 'x' || i FROM n"),
+                     std::logic_error);
+    }
+    EXPECT_EQ(db.Query("SELECT count(*) FROM T").Field(0).ToLong(), 20000);
+}

@@ -9,12 +9,16 @@
 #include <QTest>
 
 #include <fstream>
+#include <set>
 
+#include "fixtures/EventLoopGap.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/PeerProcess.h"
 #include "fixtures/RegisterFixture.h"
 #include "fixtures/RestrictedFile.h"
 #include "platform/FileSystem.h"
 #include "register/frmLocation.h"
+#include "widgets/BusyWindow.h"
 
 namespace {
 
@@ -303,4 +307,76 @@ TEST_F(MovementsTest, DateChangesAndMovesBeforeBirth) {
               "2023-04-05 00:00:002023-04-06 00:00:00,-,2023-04-05 00:00:002023-04-06 00:00:00,-,-,-");
     form.cmdCheckMovements->click();
     EXPECT_EQ(form.SelectedAnimalIDs(), (std::vector<long>{1}));
+}
+
+// A move of thousands keeps the window drawing itself and its progress while the database works,
+// and lets nothing else begin meanwhile: a timer's statement and a window's closing wait for the
+// move to end. A disk that fills part way through takes the whole move back.
+TEST_F(MovementsTest, AMoveOfThousandsKeepsDrawingLetsNothingElseInAndFailsWhole) {
+    frmMain& form = Open();
+    form.show();
+    Db().Execute(
+        "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i+1 FROM n WHERE i<30000) INSERT INTO Animals (AnimalType, "
+        "TagNumber, TagSort, Species) SELECT 1, 'UK0654321 ' || printf('%05d', i), i, 2 FROM n;"
+        "WITH RECURSIVE k(j) AS (SELECT 0 UNION ALL SELECT j+1 FROM k WHERE j<4) INSERT INTO LocationLink (LocationID, "
+        "AnimalID, EventDate) SELECT 3 + j % 2, AnimalID, date('2023-01-01', '+' || j || ' months') || ' 00:00:00' "
+        "FROM Animals, k WHERE AnimalID>9");
+    form.tmrSetGridRecords_Timer();
+    form.cmdSelectAll_Click();
+    QCoreApplication::processEvents();
+    struct Seen : QObject {
+        std::set<int> progress;
+        int paints = 0, statementsInTheMove = 0, statementsAfter = 0;
+        bool closedInTheMove = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            paints += event->type() == QEvent::Paint && Db().InTransaction();
+            return false;
+        }
+    } seen;
+    form.lblProgress->installEventFilter(&seen);
+    QWidget bystander;
+    bystander.show();
+    QTimer watch, other;  // the one a turn lets through, and any other
+    BusyWindow::LetTimerThrough(&watch);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!Db().InTransaction()) return;
+        if (seen.progress.empty()) QCoreApplication::postEvent(bystander.windowHandle(), new QCloseEvent);
+        seen.closedInTheMove |= !bystander.isVisible();
+        seen.progress.insert(form.pbrProgress->value());
+        form.lblProgress->update();
+    });
+    QObject::connect(&other, &QTimer::timeout, [&] {
+        ++(Db().InTransaction() ? seen.statementsInTheMove : seen.statementsAfter);
+        Db().Query("SELECT count(*) FROM Animals");
+    });
+    watch.start(1);
+    other.start(0);
+    const std::string moves = "SELECT count(*) || '/' || max(LocationLinkID) FROM LocationLink";
+    EventLoopGap gap;
+    prompts.Type("14/06/2024").Type("");
+    form.Assign(form.lstLocations, kTopField, "Top Field");
+    EXPECT_LT(gap.LongestSeconds(), 0.1);
+    EXPECT_EQ(Scalar("SELECT count(*) FROM LocationLink WHERE LocationID=4 AND EventDate LIKE '2024-06-14%'"), "30006");
+    EXPECT_GE(std::count_if(seen.progress.begin(), seen.progress.end(),
+                            [&](int value) { return value > 0 && value < form.pbrProgress->maximum(); }),
+              2)
+        << "the bar moves through the work";
+    EXPECT_GT(seen.paints, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(seen.statementsInTheMove, 0);
+    EXPECT_GT(seen.statementsAfter, 0);
+    EXPECT_FALSE(seen.closedInTheMove || bystander.isVisible());
+    EXPECT_TRUE(form.isEnabled());
+
+    const std::string movesBefore = Scalar(moves);
+    const std::size_t messages = prompts.Messages().size();
+    seen.progress.clear();
+    prompts.Type("15/06/2024").Type("").AcceptAllOK();
+    {
+        FileSizeLimit full(FileSystem::Size(home.DatabasePath()));
+        form.Assign(form.lstLocations, 3, "Holding");
+    }
+    EXPECT_EQ(Scalar(moves), movesBefore);
+    EXPECT_EQ(prompts.Messages().size(), messages + 1);
+    EXPECT_TRUE(!seen.progress.empty() && *seen.progress.rbegin() > 0) << "it failed part way through";
 }
