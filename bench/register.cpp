@@ -25,15 +25,25 @@
 // - a local backup onto an earlier one, beside the sqlite3 tool's quick_check, VACUUM INTO and
 //   quick_check of the copy; the closing compaction of a register a tenth of which is free, beside
 //   the tool's VACUUM of the same file;
-// - at 50,000: the CSV export of every animal's details, an Allflex tag bucket of 100,000 new
-//   tags read in with the grid refreshed after it, and moving 10,000 selected animals on and off
-//   the holding beside the grid refresh alone.
+// - Print All Animals to a PDF printer through the program's own path (the preview answered by a
+//   print into a PDF file), beside the same cells drawn with QPainter into a PDF, also at 5,000
+//   and 20,000, and the peak memory of a program that starts, selects everything and prints;
+//   Print All Animals to an HTML file;
+// - the CSV exports of the movements and of the details of every animal, selected, beside the
+//   sqlite3 tool's -csv of the same rows, and the peak memory of a program that starts, selects
+//   everything and exports, beside its peak before the export; for each export and print, the
+//   longest stretch the window's thread spent away from its event loop;
+// - at 50,000: an Allflex tag bucket of 100,000 new tags read in with the grid refreshed after it,
+//   and moving 10,000 selected animals on and off the holding beside the grid refresh alone.
 // Each figure that grows with the register is also given as the exponent of its growth from one
 // size to the next (1 grows linearly), beside its reference's.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPrinter>
 #include <QRadioButton>
 #include <QTableView>
 
@@ -43,6 +53,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "backup/frmRVBSBackupRestore.h"
@@ -136,13 +147,17 @@ frmMain& ShownWindow(int animals) {
     return form;
 }
 
-double ResidentMegabytes() {
+// A figure of this process's memory in /proc/self/status, in kilobytes ("VmRSS:" resident now,
+// "VmHWM:" at its peak).
+double StatusKilobytes(const std::string& field) {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+        if (line.rfind(field, 0) == 0) return std::stod(line.substr(field.size()));
     return 0;
 }
+
+double ResidentMegabytes() { return StatusKilobytes("VmRSS:") / 1024.0; }
 
 // What the keeper waits for: the work, then everything it posted and the screen drawn.
 void Settle() { QCoreApplication::processEvents(); }
@@ -368,17 +383,23 @@ void CompactionBySqlite3Tool_Reference(benchmark::State& state, int animals) {
 // data folder it inherits), for its peak memory: it ends as soon as the window is filled.
 const char* const kStartOnly = "--start_only";
 
-int StartOnly(int argc, char** argv) {
-    if (argc < 4) return 2;
-    QApplication app(argc, argv);
+// The main window of a program of its own started on the register in `root`, filled and drawn.
+frmMain& StartedOn(const std::string& root) {
     WindowRules::Install();
-    Program::SetExecutablePath(std::string(argv[2]) + "/program/kelvo");
+    Program::SetExecutablePath(root + "/program/kelvo");
     modCommon::CountryName = "England";
     modCommon::Species = 2;
     modCommon::VersionCheck();
     frmMain& form = frmMain::Instance();
     form.show();
     Settle();
+    return form;
+}
+
+int StartOnly(int argc, char** argv) {
+    if (argc < 4) return 2;
+    QApplication app(argc, argv);
+    frmMain& form = StartedOn(argv[2]);
     // Gone without the gateway's compaction at the end, which is no part of the start.
     std::fflush(stdout);
     _exit(form.glngGridAnimalsAndTags == std::atol(argv[3]) ? 0 : 3);
@@ -716,19 +737,6 @@ void AnimalImportByPython_Reference(benchmark::State& state, int animals) {
 
 constexpr int k50k = 50000;
 
-void AnimalCSVExport50kSelected(benchmark::State& state) {
-    frmMain& form = ShownWindow(k50k);
-    SelectAll(form);
-    const std::string path = Shared(k50k).home.root + "/animals.csv";
-    auto previous = Prompts::SetHandler(std::make_unique<ChooseFileAnswerOK>(path));
-    for (auto _ : state) form.ExportAnimalsCSV(false);
-    Prompts::SetHandler(std::move(previous));
-    const std::string file = FileSystem::ReadAll(path);
-    if (std::count(file.begin(), file.end(), '\n') != k50k) state.SkipWithError("wrong line count");
-    state.counters["file_MB"] = file.size() / 1e6;
-    Deselect(form);
-}
-
 // Each run reads the same 100,000 new tags, each with its EID; the rows it added go between runs.
 void AllflexTagBucket100000Lines(benchmark::State& state) {
     frmMain& form = ShownWindow(k50k);
@@ -798,12 +806,245 @@ void GridRefresh10kOf50kSelected_Reference(benchmark::State& state) {
 
 std::vector<long> gSizes{50000, 200000};
 
+// ---- Printing and the CSV exports ---------------------------------------------------------------
+
+// Print All Animals at 5,000 and 20,000 as well as at the registers' sizes.
+const std::vector<long> kPrintSizes{5000, 20000, 50000, 200000};
+const char* const kAllAnimals = "Animal details for all animals in the grid";
+
+// Until it goes, the print preview prints every page into the PDF file at `pdf`, as a keeper who
+// prints from the preview to a PDF printer.
+class PrintToPdf {
+public:
+    explicit PrintToPdf(const std::string& pdf)
+        : previous_(Prompts::SetPrintPreview([pdf](QPrinter& printer, Prompts::PrintPages& pages, const std::string&) {
+              printer.setOutputFormat(QPrinter::PdfFormat);
+              printer.setOutputFileName(QString::fromStdString(pdf));
+              pages.Print(printer);
+          })) {}
+    ~PrintToPdf() { Prompts::SetPrintPreview(std::move(previous_)); }
+    PrintToPdf(const PrintToPdf&) = delete;
+    PrintToPdf& operator=(const PrintToPdf&) = delete;
+
+private:
+    Prompts::PrintPreviewHandler previous_;
+};
+
+std::string OutputFile(int animals, const char* name) { return Shared(animals).home.root + "/" + name; }
+
+// Runs `work` once an iteration and gives the longest stretch the window's thread spent away from
+// its event loop in any of them, in seconds.
+double LongestGap(benchmark::State& state, const std::function<void()>& work) {
+    double longest = 0;
+    for (auto _ : state) {
+        EventLoopGap gap;
+        work();
+        Settle();
+        longest = std::max(longest, gap.LongestSeconds());
+    }
+    return longest;
+}
+
+// Print All Animals through the program's own path (the grid's pop-up item, the preview, the
+// print), with the longest stretch the window's thread spent away from its event loop.
+void PrintAllAnimals(benchmark::State& state, int animals) {
+    frmMain& form = ShownWindow(animals);
+    const std::string pdf = OutputFile(animals, "animals.pdf");
+    const PrintToPdf printer(pdf);
+    state.counters["longest_gap_s"] =
+        LongestGap(state, [&] { form.PrintGrid(*form.grdAnimals, kAllAnimals, 0, 2, false); });
+    state.counters["pdf_MB"] = FileSystem::Size(pdf) / 1e6;
+}
+
+// Print All Animals to an HTML file, with the longest stretch away from the event loop.
+void PrintAllAnimalsToHtml(benchmark::State& state, int animals) {
+    frmMain& form = ShownWindow(animals);
+    const std::string html = OutputFile(animals, "animals.html");
+    auto previous = Prompts::SetHandler(std::make_unique<ChooseFileAnswerOK>(html));
+    state.counters["longest_gap_s"] =
+        LongestGap(state, [&] { form.PrintGrid(*form.grdAnimals, kAllAnimals, 0, 2, true); });
+    Prompts::SetHandler(std::move(previous));
+    state.counters["file_MB"] = FileSystem::Size(html) / 1e6;
+}
+
+// The reference: the same cells drawn with QPainter into a PDF of the same paper, row under row,
+// as many to a page as fit, each column at the grid's width.
+void PrintCellsByQPainter_Reference(benchmark::State& state, int animals) {
+    frmMain& form = ShownWindow(animals);
+    DataGrid& grid = *form.grdAnimals;
+    const QHeaderView& header = *grid.View().horizontalHeader();
+    std::vector<int> columns;
+    for (int place = 0; place < header.count(); ++place) {
+        const int column = header.logicalIndex(place);
+        const QString caption = grid.Model().headerData(column, Qt::Horizontal).toString();
+        if (!header.isSectionHidden(column) && caption != "Type" && caption != "EID?") columns.push_back(column);
+    }
+    const std::string pdf = OutputFile(animals, "reference.pdf");
+    const QAbstractItemModel& model = grid.Model();
+    for (auto _ : state) {
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setPageOrientation(QPageLayout::Landscape);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(pdf));
+        QPainter painter(&printer);
+        const double scale = printer.resolution() / static_cast<double>(grid.logicalDpiY());
+        painter.scale(scale, scale);
+        QFont font = grid.font();
+        font.setPointSizeF(font.pointSizeF() / scale);
+        painter.setFont(font);
+        const double line = QFontMetricsF(grid.font()).height() + 8;
+        const int perPage =
+            std::max(1, static_cast<int>(printer.pageRect(QPrinter::DevicePixel).height() / scale / line) - 1);
+        for (int row = 0; row < model.rowCount(); ++row) {
+            if (row > 0 && row % perPage == 0) printer.newPage();
+            double x = 5;
+            const double y = (row % perPage + 1) * line;
+            for (int column : columns) {
+                painter.drawText(QPointF(x, y), model.data(model.index(row, column)).toString());
+                x += header.sectionSize(column) + 2;
+            }
+        }
+    }
+    state.counters["pdf_MB"] = FileSystem::Size(pdf) / 1e6;
+}
+
+// Every animal selected, their movements' or their details' CSV export, with the longest stretch
+// away from the event loop.
+void CSVExportAllSelected(benchmark::State& state, int animals, bool movements) {
+    frmMain& form = ShownWindow(animals);
+    SelectAll(form);
+    const std::string path = OutputFile(animals, movements ? "movements.csv" : "animals.csv");
+    auto previous = Prompts::SetHandler(std::make_unique<ChooseFileAnswerOK>(path));
+    state.counters["longest_gap_s"] =
+        LongestGap(state, [&] { movements ? form.ExportMovementsCSV(false) : form.ExportAnimalsCSV(false); });
+    Prompts::SetHandler(std::move(previous));
+    const std::string file = FileSystem::ReadAll(path);
+    const long rows = movements ? 10L * animals : animals;
+    if (std::count(file.begin(), file.end(), '\n') != rows) state.SkipWithError("wrong line count");
+    state.counters["file_MB"] = file.size() / 1e6;
+    Deselect(form);
+}
+
+// The reference: the export's query in the sqlite3 tool's -csv, for the same rows in the same
+// order (the grid's, which Select Everything gives).
+void CSVBySqlite3Tool_Reference(benchmark::State& state, int animals, bool movements) {
+    const Register& shared = Shared(animals);
+    const std::string latest =
+        " FROM Locations INNER JOIN LocationLink AS LL ON Locations.locationID=LL.LocationID"
+        " WHERE LL.AnimalID=Animals.AnimalID ORDER BY LL.EventDate DESC, LL.LocationLinkID DESC LIMIT 1)";
+    const std::string eid =
+        " (SELECT EIDNumber FROM EIDs WHERE EIDs.AnimalID=Animals.AnimalID ORDER BY EIDID DESC LIMIT 1)";
+    const std::string sql =
+        movements ? "SELECT EventDate, TagNumber, iif(LocationType>=0,'Moved On','Moved Off'), LocationName || "
+                    "iif(ifnull(LocationDescription,'')='','',' (' || LocationDescription || ')'), "
+                    "replace(ifnull(Details,''),'\"',''), " +
+                        eid +
+                        " FROM (Animals INNER JOIN LocationLink ON Animals.AnimalID = LocationLink.AnimalID)"
+                        " INNER JOIN Locations ON LocationLink.LocationID = Locations.LocationID WHERE Species=2"
+                        " ORDER BY Animals.TagSort, Animals.TagNumber, Animals.AnimalID, EventDate, LocationLinkID"
+                  : "SELECT TagNumber," + eid + ", DateOfBirth, GenderName, BreedName, (SELECT LocationName" + latest +
+                        ", (SELECT EventDate" + latest +
+                        ", DeathReason FROM (Animals LEFT JOIN Genders ON Animals.GenderID=Genders.GenderID)"
+                        " LEFT JOIN Breeds ON Animals.BreedID=Breeds.BreedID WHERE Animals.Species=2 AND AnimalType<>0"
+                        " ORDER BY TagSort, TagNumber, Animals.AnimalID";
+    const std::string script = shared.home.root + "/export.sql", out = shared.home.root + "/tool.csv";
+    std::ofstream(script) << ".output '" << out << "'\n" << sql << ";\n";
+    for (auto _ : state)
+        Shell(state, "sqlite3 -csv -header '" + modCommon::Database().GetDatabaseFilespec() + "' < '" + script + "'",
+              "the sqlite3 tool");
+    state.counters["file_MB"] = FileSystem::Size(out) / 1e6;
+}
+
+// The peak memory of a program that starts, selects every animal and prints them all or exports
+// them ("print", "movements" or "animals"), beside its peak once started and everything selected:
+// it writes that one on its standard output before it goes on.
+const char* const kOutputOnly = "--output_only";
+
+int OutputOnly(int argc, char** argv) {
+    if (argc < 6) return 2;
+    QApplication app(argc, argv);
+    frmMain& form = StartedOn(argv[2]);
+    SelectAll(form);
+    std::printf("%.0f\n", StatusKilobytes("VmHWM:"));
+    std::fflush(stdout);
+    const std::string kind = argv[4], path = argv[5];
+    const PrintToPdf printer(path);
+    auto previous = Prompts::SetHandler(std::make_unique<ChooseFileAnswerOK>(path));
+    if (kind == "print") form.PrintGrid(*form.grdAnimals, kAllAnimals, 0, 2, false);
+    else if (kind == "movements") form.ExportMovementsCSV(false);
+    else form.ExportAnimalsCSV(false);
+    Prompts::SetHandler(std::move(previous));
+    _exit(FileSystem::Size(path) > 0 ? 0 : 3);
+}
+
+void OutputPeakMemory(benchmark::State& state, int animals, const char* kind) {
+    const Register& shared = Shared(animals);
+    const std::string started = shared.home.root + "/started.txt";
+    long kilobytes = 0;
+    double before = 0;
+    for (auto _ : state) {
+        kilobytes = PeakKilobytesOf({std::filesystem::read_symlink("/proc/self/exe").string(), kOutputOnly,
+                                     shared.home.root, std::to_string(animals), kind,
+                                     shared.home.root + (std::string(kind) == "print" ? "/peak.pdf" : "/peak.csv")},
+                                    "", started);
+        std::ifstream(started) >> before;
+    }
+    if (kilobytes < 0 || before <= 0) state.SkipWithError("the program did not end well");
+    state.counters["peak_MB"] = kilobytes / 1024.0;
+    state.counters["above_start_and_select_all_MB"] = (kilobytes - before) / 1024.0;
+}
+
+// The printing lines of one size; at the registers' sizes also the exports and the peaks.
+void AddOutputBenchmarks(int animals) {
+    const std::string n = "/" + std::to_string(animals);
+    const auto ms = benchmark::kMillisecond;
+    auto add = [&](const std::string& name, auto... how) {
+        return benchmark::RegisterBenchmark((name + n).c_str(), how..., animals)->Unit(ms)->Iterations(3);
+    };
+    add("PrintAllAnimals", PrintAllAnimals);
+    add("PrintCellsByQPainter_Reference", PrintCellsByQPainter_Reference);
+    if (std::find(gSizes.begin(), gSizes.end(), animals) == gSizes.end()) return;
+    add("PrintAllAnimalsPeakMemory", [](benchmark::State& s, int a) {
+        OutputPeakMemory(s, a, "print");
+    })->Iterations(1);
+    add("PrintAllAnimalsToHtml", PrintAllAnimalsToHtml);
+    for (bool movements : {true, false}) {
+        const std::string what = movements ? "Movement" : "Animal";
+        add(what + "CSVExportAllSelected",
+            [movements](benchmark::State& s, int a) { CSVExportAllSelected(s, a, movements); });
+        add(what + "CSVBySqlite3Tool_Reference",
+            [movements](benchmark::State& s, int a) { CSVBySqlite3Tool_Reference(s, a, movements); });
+        add(what + "CSVExportPeakMemory", [movements](benchmark::State& s, int a) {
+            OutputPeakMemory(s, a, movements ? "movements" : "animals");
+        })->Iterations(1);
+    }
+}
+
+void AddOutputRatios(BenchRatios& ratios) {
+    for (long size : kPrintSizes) {
+        const std::string n = "/" + std::to_string(size);
+        ratios.Add("PrintAllAnimals" + n, "PrintCellsByQPainter_Reference" + n);
+    }
+    ratios.AddGrowth("PrintAllAnimals", {"PrintCellsByQPainter_Reference"}, kPrintSizes);
+    for (const char* what : {"Movement", "Animal"}) {
+        for (long size : gSizes) {
+            const std::string n = "/" + std::to_string(size);
+            ratios.Add(what + std::string("CSVExportAllSelected") + n,
+                       what + std::string("CSVBySqlite3Tool_Reference") + n);
+        }
+        ratios.AddGrowth(what + std::string("CSVExportAllSelected"), {what + std::string("CSVBySqlite3Tool_Reference")},
+                         gSizes);
+    }
+}
+
 void RegisterAll() {
     using benchmark::RegisterBenchmark;
     const auto ms = benchmark::kMillisecond;
     RegisterBenchmark("StartToFilledMainWindow/EmptyRegister_Reference", StartToFilledMainWindow, 0)
         ->Unit(ms)
         ->Iterations(10);
+    for (long size : kPrintSizes)
+        if (size < gSizes.front()) AddOutputBenchmarks(static_cast<int>(size));
     for (long size : gSizes) {
         const int animals = static_cast<int>(size);
         const std::string n = "/" + std::to_string(animals);
@@ -835,6 +1076,7 @@ void RegisterAll() {
         add("RemovalOfEverySelected", RemovalOfEverySelected)->Iterations(3);
         add("AnimalImport5000Lines", AnimalImport5000Lines)->Iterations(rounds);
         add("AnimalImportByPython_Reference", AnimalImportByPython_Reference)->Iterations(rounds);
+        AddOutputBenchmarks(animals);
         if (animals > 200000) continue;
         add("QtSelectAll_Reference", QtSelectAll_Reference)->Iterations(rounds);
         add("SelectEverything", [](benchmark::State& s, int a) { SelectEverything(s, a, 0); })->Iterations(rounds);
@@ -843,7 +1085,6 @@ void RegisterAll() {
         })->Iterations(3);
         add("GridQueryBySqlite3ToolFormerIndexes", GridQueryBySqlite3ToolFormerIndexes)->Iterations(rounds * 2);
         if (animals != k50k) continue;
-        RegisterBenchmark("AnimalCSVExport50kSelected", AnimalCSVExport50kSelected)->Unit(ms)->MinTime(3);
         RegisterBenchmark("AllflexTagBucket100000Lines", AllflexTagBucket100000Lines)->Unit(ms)->MinTime(3);
         RegisterBenchmark("MoveSelected/ToGrasskeep_10kOf50kSelected", MoveSelected, 4, "Top Field")
             ->Unit(ms)
@@ -883,6 +1124,7 @@ void AddRatios(BenchRatios& ratios) {
     ratios.AddGrowth("MoveEverySelected", {"MoveBySqlite3ToolInsertSelect_Reference"}, gSizes);
     ratios.AddGrowth("MoveEverySelected", {"MoveBySqlite3ToolScript_Reference"}, gSizes);
     ratios.AddGrowth("AnimalImport5000Lines", {"AnimalImportByPython_Reference", "GridRefreshNoneSelected"}, gSizes);
+    AddOutputRatios(ratios);
 }
 
 }  // namespace
@@ -891,6 +1133,10 @@ int main(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], kStartOnly) == 0) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         return StartOnly(argc, argv);
+    }
+    if (argc > 1 && std::strcmp(argv[1], kOutputOnly) == 0) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return OutputOnly(argc, argv);
     }
     for (int i = 1; i < argc; ++i)
         if (std::strcmp(argv[i], "--with_500000") == 0) gSizes.push_back(500000);

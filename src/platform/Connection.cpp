@@ -363,18 +363,35 @@ long Connection::Prepared::Run(const std::vector<Value>& params) {
 
 Recordset Connection::Query(const std::string& sql) { return Query(sql, std::vector<Value>{}); }
 
+// A query is reset however its reading ends, so that the statement holds no lock between runs.
+struct Connection::Prepared::Reading {
+    sqlite3_stmt* stmt;
+    Reading(sqlite3_stmt* statement, const std::vector<Value>& params) : stmt(statement) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        for (std::size_t i = 0; i < params.size(); ++i) Bind(stmt, static_cast<int>(i + 1), params[i]);
+    }
+    ~Reading() { sqlite3_reset(stmt); }
+};
+
 Recordset Connection::Prepared::Query(const std::vector<Value>& params) {
     db_.Ready();
     if (!stmt_) return Recordset();  // white space or a comment
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-    for (std::size_t i = 0; i < params.size(); ++i) Bind(stmt_, static_cast<int>(i + 1), params[i]);
-    // Reset however it ends, so that the statement holds no lock between runs.
-    struct Reset {
-        sqlite3_stmt* stmt;
-        ~Reset() { sqlite3_reset(stmt); }
-    } reset{stmt_};
+    const Reading reading(stmt_, params);
     return db_.ReadRows(stmt_, sqlite3_sql(stmt_));
+}
+
+void Connection::Prepared::Each(const std::vector<Value>& params,
+                                const std::function<void(std::vector<Value>& values)>& row) {
+    if (!stmt_) return;  // white space or a comment
+    const Reading reading(stmt_, params);
+    std::vector<Value> values(static_cast<std::size_t>(sqlite3_column_count(stmt_)));
+    int rc;
+    while ((rc = sqlite3_step(stmt_)) == SQLITE_ROW) {
+        for (std::size_t i = 0; i < values.size(); ++i) values[i] = ColumnValue(stmt_, static_cast<int>(i));
+        row(values);
+    }
+    if (rc != SQLITE_DONE) throw db_.Failure(rc);
 }
 
 Recordset Connection::Query(const std::string& sql, const std::vector<Value>& params) {

@@ -95,10 +95,15 @@ public:
         // Runs the query with these values; its rows, as Connection::Query gives them (but not to
         // be run again by Requery, which has no values to give).
         Recordset Query(const std::vector<Value>& params);
+        // Runs the query with these values and hands each row's values to `row` as it is read,
+        // keeping none (`row` may take them): for more rows than should be held at once. `row` may
+        // raise to end it.
+        void Each(const std::vector<Value>& params, const std::function<void(std::vector<Value>& values)>& row);
 
     private:
         Connection& db_;
         sqlite3_stmt* stmt_ = nullptr;
+        struct Reading;
     };
 
     // Makes `temp.<table>` (one column `column`, INTEGER PRIMARY KEY) hold exactly `keys`, for

@@ -100,11 +100,27 @@ std::string Quote(std::string_view value) {
 
 std::string FormatLine(const std::vector<std::string>& values, bool quoted, char separator) {
     std::string line;
+    AppendLine(line, values, quoted, separator);
+    return line;
+}
+
+void AppendLine(std::string& line, const std::vector<std::string>& values, bool quoted, char separator) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) line += separator;
-        line += quoted ? Quote(values[i]) : values[i];
+        if (!quoted) {
+            line += values[i];
+            continue;
+        }
+        line += '"';
+        for (std::string_view rest = values[i];;) {
+            const auto quote = rest.find('"');
+            line.append(rest.substr(0, quote));
+            if (quote == std::string_view::npos) break;
+            line += "\"\"";
+            rest.remove_prefix(quote + 1);
+        }
+        line += '"';
     }
-    return line;
 }
 
 }  // namespace Csv

@@ -55,5 +55,7 @@ std::string Quote(std::string_view value);
 // One record without its line end: the values joined by the separator, each in quotes when
 // `quoted` (header lines of the exports are not), as they stand otherwise.
 std::string FormatLine(const std::vector<std::string>& values, bool quoted, char separator = ',');
+// The same record added to the end of `line`, for a writer of many records that keeps one buffer.
+void AppendLine(std::string& line, const std::vector<std::string>& values, bool quoted, char separator = ',');
 
 }  // namespace Csv

@@ -30,7 +30,7 @@ public:
 };
 
 bool NoPrintDialog(QPrinter&, const std::string&) { return false; }
-void NoPrintPreview(QPrinter&, const Prompts::PaintPages&, const std::string&) {}
+void NoPrintPreview(QPrinter&, Prompts::PrintPages&, const std::string&) {}
 
 // What shows the prompts when nothing else is put in: the desktop's, once a program with a
 // screen has put them here, else the unattended answers.
@@ -158,9 +158,9 @@ PrintDialogHandler SetPrintDialog(PrintDialogHandler handler) {
     return handler;
 }
 
-void PrintPreview(QPrinter& printer, const PaintPages& paint, const std::string& title) {
+void PrintPreview(QPrinter& printer, PrintPages& pages, const std::string& title) {
     const PrintPreviewHandler& show = Current().printPreview ? Current().printPreview : Default().printPreview;
-    show(printer, paint, title);
+    show(printer, pages, title);
 }
 
 PrintPreviewHandler SetPrintPreview(PrintPreviewHandler handler) {

@@ -9,6 +9,7 @@
 #include "platform/FileDialogHook.h"
 
 class QFont;
+class QPainter;
 class QPrinter;
 
 // Every message box, input box and file, colour, font and page-setup dialog of the program goes
@@ -117,12 +118,28 @@ using PrintDialogHandler = std::function<bool(QPrinter& printer, const std::stri
 // Replaces the print dialog (the default's when empty); returns the one it replaced.
 PrintDialogHandler SetPrintDialog(PrintDialogHandler handler);
 
-// The print preview: `paint` draws the pages on the printer it is given (the preview's, or the
-// real printer's when the keeper prints from the preview). Returns when the preview closes.
-// A test answers it with SetPrintPreview (for instance painting into a PDF file).
-using PaintPages = std::function<void(QPrinter& printer)>;
-void PrintPreview(QPrinter& printer, const PaintPages& paint, const std::string& title = "");
-using PrintPreviewHandler = std::function<void(QPrinter& printer, const PaintPages& paint, const std::string& title)>;
+// The pages of a print, drawn one at a time, so that no more than the page in hand is held: the
+// preview draws the pages it shows, a print each in turn.
+class PrintPages {
+public:
+    // Lays the pages out on the printer's paper (its size, orientation and resolution): how many
+    // pages there are.
+    virtual int LayOut(const QPrinter& printer) = 0;
+    // Draws page `page` (the first is 0) of the last layout with `painter`, whose units are the
+    // printer's device pixels from the corner of its printable area.
+    virtual void Draw(QPainter& painter, int page) = 0;
+    // Lays the pages out on the printer and prints them all.
+    virtual void Print(QPrinter& printer) = 0;
+
+protected:
+    ~PrintPages() = default;
+};
+
+// The print preview of the pages on the printer, from which the keeper prints them or not.
+// Returns when the preview closes. A test answers it with SetPrintPreview (for instance printing
+// into a PDF file).
+void PrintPreview(QPrinter& printer, PrintPages& pages, const std::string& title = "");
+using PrintPreviewHandler = std::function<void(QPrinter& printer, PrintPages& pages, const std::string& title)>;
 // Replaces the print preview (the default's when empty); returns the one it replaced.
 PrintPreviewHandler SetPrintPreview(PrintPreviewHandler handler);
 

@@ -6,8 +6,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
 
 #include "platform/FileSystem.h"
 #include "platform/RuntimeError.h"
@@ -57,8 +59,21 @@ bool WriteFully(int fd, std::string_view bytes) {
 }
 
 [[noreturn]] void RaiseWrite(const std::string& path) {
-    throw RuntimeError(ErrorNumber::PathNotFound, "Cannot write " + path + ": " + std::strerror(errno));
+    const int error = errno;
+    RuntimeError failure(ErrorNumber::PathNotFound, "Cannot write " + path + ": " + std::strerror(error));
+    failure.noRoom = FileSystem::NoRoom(error);
+    throw failure;
 }
+
+// A name of no file yet in the folder of `path`, after it and hidden.
+std::string HiddenNameBeside(const std::string& path) {
+    static std::atomic<unsigned> counter{0};
+    return FileSystem::Join(
+        FileSystem::Folder(path),
+        "." + FileSystem::FileName(path) + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp");
+}
+
+constexpr std::size_t kPieceBytes = 1 << 16;
 
 }  // namespace
 
@@ -114,11 +129,8 @@ std::string WithCrLf(std::string_view text) {
 }
 
 std::string NewFileBeside(const std::string& path, int* descriptor) {
-    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string temp = FileSystem::Join(FileSystem::Folder(path), "." + FileSystem::FileName(path) + "." +
-                                                                          std::to_string(getpid()) + "-" +
-                                                                          std::to_string(counter++) + ".tmp");
+        std::string temp = HiddenNameBeside(path);
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) RaiseWrite(path);
@@ -130,23 +142,67 @@ std::string NewFileBeside(const std::string& path, int* descriptor) {
 }
 
 void Replace(const std::string& path, std::string_view bytes) {
-    int fd = -1;
-    std::string temp = NewFileBeside(path, &fd);
-    auto fail = [&](int error) {
-        ::unlink(temp.c_str());
-        errno = error;
-        RaiseWrite(path);
-    };
+    Replacement file(path);
+    file.Write(bytes);
+    file.Commit();
+}
+
+Replacement::Replacement(const std::string& path) : path_(path) {
+    fd_ = ::open(FileSystem::Folder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd_ < 0) named_ = NewFileBeside(path, &fd_);  // raises where the folder takes no new file
     // The file keeps the permissions it had (a list kept private stays private).
     struct stat old {};
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
-    if (!WriteFully(fd, bytes) || ::fsync(fd) != 0) {
-        int error = errno;
-        ::close(fd);
-        fail(error);
+    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd_, old.st_mode & 07777);
+}
+
+Replacement::~Replacement() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!named_.empty()) ::unlink(named_.c_str());
+}
+
+void Replacement::Write(std::string_view bytes) {
+    pending_.append(bytes);
+    if (pending_.size() >= kPieceBytes) Flush();
+}
+
+void Replacement::Flush() {
+    if (!WriteFully(fd_, pending_)) Fail(errno);
+    pending_.clear();
+}
+
+void Replacement::Close() {
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0) Fail(errno);
+}
+
+// A file of no name gets a hidden one beside the target first: only a name can be renamed over
+// another file in one step.
+void Replacement::Commit(const std::function<void()>& meanwhile) {
+    Flush();
+    auto synced = std::async(std::launch::async, [fd = fd_] { return ::fsync(fd) == 0 ? 0 : errno; });
+    while (meanwhile && synced.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready) meanwhile();
+    if (const int error = synced.get()) Fail(error);
+    if (named_.empty()) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fd_);
+        for (int attempt = 0; named_.empty(); ++attempt) {
+            const std::string name = HiddenNameBeside(path_);
+            if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) named_ = name;
+            else if (errno != EEXIST || attempt == 100) Fail(errno);
+        }
     }
-    if (::close(fd) != 0) fail(errno);
-    if (std::rename(temp.c_str(), path.c_str()) != 0) fail(errno);
+    Close();
+    if (std::rename(named_.c_str(), path_.c_str()) != 0) Fail(errno);
+    named_.clear();
+}
+
+void Replacement::Fail(int error) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+    if (!named_.empty()) ::unlink(named_.c_str());
+    named_.clear();
+    errno = error;
+    RaiseWrite(path_);
 }
 
 std::size_t CharCount(std::string_view utf8) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,10 +27,37 @@ std::vector<std::string> ReadLines(const std::string& path);
 // Every line end of a text (CR LF, LF or CR) as CR LF.
 std::string WithCrLf(std::string_view text);
 
-// Writes the bytes in place of the file in one step: they go to a new file beside it, which
-// is flushed and then renamed over the old one, so a failure (a full disk, a folder that
-// cannot be written) leaves the old file as it was and no partial file. RuntimeError then.
+// Writes the bytes in place of the file in one step, as a Replacement written at once.
 void Replace(const std::string& path, std::string_view bytes);
+
+// A file written piece by piece in place of the file at `path`, which shows the new file only
+// once it is whole: the pieces go to a file of no name in the same folder (where the file system
+// cannot make one, to a hidden file beside it), which Commit flushes to the disk and renames over
+// the old one, keeping the old one's permissions. Until then, and for good when Commit is never
+// called (a failure, no rows after all), the old file stays as it was and nothing is left beside
+// it, even after a crash where the file system makes files of no name. Each failure raises
+// RuntimeError (noRoom set when the disk had no room).
+class Replacement {
+public:
+    explicit Replacement(const std::string& path);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    void Write(std::string_view bytes);
+    // `meanwhile` is called every few hundredths of a second while the disk takes the file.
+    void Commit(const std::function<void()>& meanwhile = {});
+
+private:
+    std::string path_;
+    std::string named_;  // the hidden file, where no file of no name could be made
+    int fd_ = -1;
+    std::string pending_;  // written in pieces of a useful size
+    void Flush();
+    void Close();
+    [[noreturn]] void Fail(int error);
+};
+
 // Writes the bytes as a new file at `path` unless a file is there already, which is kept as
 // it is (another copy of the program may have made it meanwhile). The name never shows a
 // part-written file. True when this call made the file; RuntimeError when it cannot.

@@ -30,7 +30,12 @@ std::string Value::ToString() const {
     }
 }
 
-std::string Value::ToStringOr(const std::string& replacement) const { return IsNull() ? replacement : ToString(); }
+std::string Value::ToStringOr(const std::string& replacement) const& { return IsNull() ? replacement : ToString(); }
+
+std::string Value::ToStringOr(const std::string& replacement) && {
+    if (auto* text = std::get_if<std::string>(&v_)) return std::move(*text);
+    return ToStringOr(replacement);
+}
 
 double Value::ToDouble() const {
     switch (v_.index()) {

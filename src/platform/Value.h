@@ -30,8 +30,10 @@ public:
     double ToDouble() const;
     bool ToBool() const;  // any non-zero number is true; "True"/"False" text too
 
-    // The text of the value, or `replacement` when it is null.
-    std::string ToStringOr(const std::string& replacement) const;
+    // The text of the value, or `replacement` when it is null; a value not wanted again gives up
+    // its text rather than copy it.
+    std::string ToStringOr(const std::string& replacement) const&;
+    std::string ToStringOr(const std::string& replacement) &&;
 
     bool operator==(const Value& other) const { return v_ == other.v_; }
 

@@ -490,7 +490,8 @@ void frmMain::tmrZOrder_Timer() {
 // ---- Unloading -------------------------------------------------------------------------------
 
 void frmMain::closeEvent(QCloseEvent* event) {
-    if (importing_.RefuseClose(event)) {  // it closes when the import has ended (Importing)
+    if (longWork_.RefuseClose(event)) return;  // an export or a print runs to its end (LongWork)
+    if (importing_.RefuseClose(event)) {       // it closes when the import has ended (Importing)
         closeAsked_ = true;
         return;
     }

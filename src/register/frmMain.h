@@ -329,7 +329,9 @@ protected:
 
 private:
     friend class DefaultInstance<frmMain>;
+    friend class LongWork;
     frmMain();
+    JobGuard longWork_;  // an export or a print under way keeps the window open
 
     // The grid's query with `within` added to its conditions; its rows, read in parts on a large
     // register.

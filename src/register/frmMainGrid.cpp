@@ -9,7 +9,6 @@
 #include <QRadioButton>
 
 #include <algorithm>
-#include <thread>
 #include <unordered_map>
 
 #include "core/Trap.h"
@@ -18,6 +17,7 @@
 #include "platform/Prompts.h"
 #include "platform/RuntimeError.h"
 #include "register/AnimalTypes.h"
+#include "register/GridQuery.h"
 #include "register/SideLists.h"
 #include "register/frmMain.h"
 #include "widgets/BusyWindow.h"
@@ -38,44 +38,6 @@ std::string TickedIDs(const QListWidget* list) {
         if (list->item(i)->checkState() == Qt::Checked)
             ids += (ids.empty() ? "" : ",") + std::to_string(list->item(i)->data(Qt::UserRole).toLongLong());
     return ids;
-}
-
-// The latest movement dated now or earlier of the animal of the outer query: its location's
-// column `field`.
-std::string LatestMovedTo(const std::string& field) {
-    return "(SELECT " + field +
-           " FROM Locations INNER JOIN LocationLink ON Locations.LocationID=LocationLink.LocationID"
-           " WHERE"
-           "       LocationLink.AnimalID=Animals.AnimalID"
-           "   AND"
-           "       EventDate<=Now()"
-           " ORDER BY EventDate DESC, LocationLinkID DESC LIMIT 1)";
-}
-
-// Conditions that divide the animals of the species between parts of about the same size by TagSort,
-// the first key of the grid's order, so that each part's rows come before the next part's: the
-// first takes the animals below the first bound (and those without a TagSort, which come first),
-// the last those from the last bound on (and any whose TagSort is text, which comes after every
-// number). One part a processor, up to four, and none where a register is too small to gain.
-std::vector<std::string> GridParts(Connection& db, int species) {
-    constexpr long kLeastAPart = 25000;
-    const long animals =
-        static_cast<long>(db.Query("SELECT count(*) FROM Animals WHERE Species=?", {Value(species)}).Field(0).ToLong());
-    const long count = std::min({4L, static_cast<long>(std::thread::hardware_concurrency()), animals / kLeastAPart});
-    std::vector<long long> bounds;
-    for (long part = 1; part < count; ++part) {
-        Recordset bound = db.Query(
-            "SELECT TagSort FROM Animals WHERE Species=? AND typeof(TagSort)='integer' ORDER BY TagSort LIMIT 1 OFFSET ?",
-            {Value(species), Value(animals * part / count)});
-        if (!bound.Eof() && (bounds.empty() || bound.Field(0).ToLong() > bounds.back()))
-            bounds.push_back(bound.Field(0).ToLong());
-    }
-    std::vector<std::string> parts;
-    for (std::size_t part = 0; !bounds.empty() && part <= bounds.size(); ++part)
-        parts.push_back(
-            (part > 0 ? " AND Animals.TagSort>=" + std::to_string(bounds[part - 1]) : "") +
-            (part < bounds.size() ? " AND (Animals.TagSort>=" + std::to_string(bounds[part]) + ") IS NOT TRUE" : ""));
-    return parts;
 }
 
 // The tag's text before its last blank, and after it (nothing when it has no blank).
@@ -182,7 +144,8 @@ std::string frmMain::GridFilterSQL() {
             filtered += (i == 0 ? "filtered by " : i + 1 == words.size() ? " and " : ", ") + words[i];
         std::string label;
         if (optCurrent->isChecked() || optGone->isChecked()) {
-            conditions.push_back(LatestMovedTo("LocationType") + (optCurrent->isChecked() ? ">=" : "<") + "0");
+            conditions.push_back(GridQuery::LatestMovedTo("LocationType") + (optCurrent->isChecked() ? ">=" : "<") +
+                                 "0");
             label = optCurrent->isChecked() ? " (Current Animals" : " (Gone Animals";
         } else if (optNoLocation->isChecked()) {
             conditions.push_back(
@@ -204,23 +167,12 @@ std::string frmMain::GetGridSQL() {
     return sql;
 }
 
-// Animals of one tag order are in the order of their keys, as the index on the order gives them.
-std::string frmMain::GridSQL(const std::string& within) {
-    return " SELECT Animals.AnimalID, AnimalType, TagNumber, iif( EXISTS(SELECT EIDNumber FROM EIDs WHERE "
-           "EIDs.AnimalID=Animals.AnimalID),'Yes','No') AS [Has EID], DateOfBirth, TaggingDate, GenderID, "
-           "BreedID, " +
-           LatestMovedTo("LocationName") +
-           " AS LocationName,"
-           " Species"
-           " FROM"
-           "   Animals" +
-           GridFilterSQL() + within + " ORDER BY Animals.TagSort, Animals.TagNumber, Animals.AnimalID";
-}
+std::string frmMain::GridSQL(const std::string& within) { return GridQuery::Sql(GridFilterSQL(), within); }
 
 Recordset frmMain::GridRows() {
     std::vector<std::string> parts;
     try {
-        for (const std::string& within : GridParts(Database().GetConnection(), modCommon::Species))
+        for (const std::string& within : GridQuery::Parts(Database().GetConnection(), modCommon::Species))
             parts.push_back(GridSQL(within));
     } catch (const std::exception&) {
         parts.clear();  // the whole query runs, and tells what fails

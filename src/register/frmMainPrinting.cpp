@@ -3,10 +3,12 @@
 #include <QHeaderView>
 #include <QTableView>
 
+#include <optional>
 #include <vector>
 
 #include "core/Trap.h"
 #include "platform/Prompts.h"
+#include "register/LongWork.h"
 #include "register/frmMain.h"
 #include "widgets/DataGrid.h"
 
@@ -52,10 +54,23 @@ void frmMain::PrintGrid(DataGrid& grid, const std::string& title, long rows, lon
         using Captions = std::initializer_list<const char*>;
         const ColumnsLeftOut leftOut(grid, &grid == grdAnimals ? Captions{"Type", "EID?"} : Captions{});
         if (!html) {
-            grid.PrintPreview(QString::fromStdString(title), orientation == 2, selectedRows);
+            // The window is busy while the rows are measured and while the pages print, each time
+            // from the first step to the last, and free while the keeper looks at the preview.
+            std::optional<LongWork> busy;
+            auto shows = [&](const char* caption) {
+                return [this, &busy, caption](long done, long total) {
+                    if (!busy) busy.emplace(*this, caption, total);
+                    busy->Progress(done, total);
+                    if (done >= total) busy.reset();
+                };
+            };
+            grid.PrintPreview(QString::fromStdString(title), orientation == 2, selectedRows,
+                              shows("Preparing the Pages..."), shows("Printing..."));
             return;
         }
         const std::string path = SaveFileName("Export to HTML file", "HTML Files (*.html)|*.html");
-        if (!path.empty()) grid.ExportHtml(path, selectedRows);
+        if (path.empty()) return;
+        LongWork busy(*this, "Exporting to HTML File...", 0);
+        grid.ExportHtml(path, selectedRows, [&](long done, long total) { busy.Progress(done, total); });
     });
 }

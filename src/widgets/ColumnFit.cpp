@@ -26,9 +26,8 @@ void ColumnFit::Fit(int column, const QString& widest) {
     FitRows(0, view_.model()->rowCount() - 1, column);
 }
 
-// A text is measured as the sum of its characters' advances, which never falls short of the
-// text as drawn; a grid's model gives its texts as they stand where it can, which makes fitting
-// a column of 200,000 rows a matter of milliseconds. A busy window draws itself meanwhile.
+// A grid's model gives its texts as they stand where it can, which makes fitting a column of
+// 200,000 rows a matter of milliseconds. A busy window draws itself meanwhile.
 void ColumnFit::FitRows(int first, int last, int only) {
     const QAbstractItemModel* model = view_.model();
     const auto* records = qobject_cast<const RecordsetModel*>(model);
@@ -55,31 +54,11 @@ void ColumnFit::FitRows(int first, int last, int only) {
     }
 }
 
-const std::vector<qreal>& ColumnFit::CharWidths() {
-    if (charWidths_.empty() || charWidthsFont_ != view_.font()) {
-        const QFontMetricsF metrics(view_.font());
-        charWidthsFont_ = view_.font();
-        charWidths_.clear();
-        for (char16_t c = 0; c < 0x80; ++c) charWidths_.push_back(metrics.horizontalAdvance(QChar(c)));
-    }
-    return charWidths_;
+const TextWidths& ColumnFit::Widths() {
+    if (!widths_ || widths_->Font() != view_.font()) widths_.emplace(view_.font());
+    return *widths_;
 }
 
-int ColumnFit::TextWidth(const QString& text) {
-    const std::vector<qreal>& widths = CharWidths();
-    const QFontMetricsF metrics(view_.font());
-    qreal width = 0;
-    for (QChar c : text) width += c.unicode() < 0x80 ? widths[c.unicode()] : metrics.horizontalAdvance(c);
-    return static_cast<int>(std::ceil(width));
-}
+int ColumnFit::TextWidth(const QString& text) { return static_cast<int>(std::ceil(Widths().Of(text))); }
 
-int ColumnFit::TextWidth(std::string_view utf8) {
-    const std::vector<qreal>& widths = CharWidths();
-    qreal width = 0;
-    for (char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte >= 0x80) return TextWidth(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
-        width += widths[byte];
-    }
-    return static_cast<int>(std::ceil(width));
-}
+int ColumnFit::TextWidth(std::string_view utf8) { return static_cast<int>(std::ceil(Widths().Of(utf8))); }

@@ -1,10 +1,12 @@
 #pragma once
-#include <QFont>
 #include <QObject>
 #include <QString>
 
+#include <optional>
 #include <string_view>
 #include <vector>
+
+#include "widgets/TextWidths.h"
 
 class QTableView;
 
@@ -26,12 +28,11 @@ private:
     };
     QTableView& view_;
     std::vector<Column> columns_;
-    std::vector<qreal> charWidths_;  // the advance of each character up to 0x7f in this font:
-    QFont charWidthsFont_;
+    std::optional<TextWidths> widths_;  // in the view's font
 
     // The fitted columns, or only the column `only`, over the rows `first` to `last`.
     void FitRows(int first, int last, int only = -1);
-    const std::vector<qreal>& CharWidths();
+    const TextWidths& Widths();
     int TextWidth(const QString& text);
     int TextWidth(std::string_view utf8);
 };

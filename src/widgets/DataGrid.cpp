@@ -1,6 +1,5 @@
 #include "widgets/DataGrid.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -13,7 +12,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -24,6 +22,7 @@
 #include "platform/Prompts.h"
 #include "platform/TextFile.h"
 #include "widgets/ColumnFit.h"
+#include "widgets/GridPages.h"
 #include "widgets/RecordSelectors.h"
 #include "widgets/WindowRules.h"
 
@@ -429,68 +428,54 @@ QString Cell(const char* tag, const QString& text, int width = 0) {
 
 }  // namespace
 
-std::string DataGrid::HtmlTable(bool selectedRows, const QString& title) const {
-    model_->FetchAll();  // on paper and in the file, every row of a list read in pages
+std::vector<int> DataGrid::OutputRows(bool selectedRows) const {
+    std::vector<int> rows;
+    for (long row = 0; row < Rows().Rows(); ++row)
+        if (!selectedRows || IsSelected(Rows().BookmarkAt(row))) rows.push_back(static_cast<int>(row));
+    return rows;
+}
+
+void DataGrid::ExportHtml(const std::string& path, bool selectedRows, const Progress& progress) const {
+    model_->FetchAll();  // in the file, every row of a list read in pages
     const QHeaderView& header = *view_->horizontalHeader();
     const std::vector<int> columns = ShownColumns(header);
+    const std::vector<int> rows = OutputRows(selectedRows);
+    TextFile::Replacement file(path);
     QString html = QStringLiteral(
-                       "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>%1</title>\n</head>\n<body>\n"
-                       "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead>\n<tr>")
-                       .arg(title.toHtmlEscaped());
+        "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title></title>\n</head>\n<body>\n"
+        "<table border=\"1\" cellspacing=\"0\" cellpadding=\"3\">\n<thead>\n<tr>");
     for (int column : columns)
         html += Cell("th", model_->headerData(column, Qt::Horizontal).toString(), header.sectionSize(column));
     html += QStringLiteral("</tr>\n</thead>\n<tbody>\n");
-    for (long row = 0; row < Rows().Rows(); ++row) {
-        if (selectedRows && !IsSelected(Rows().BookmarkAt(row))) continue;
+    const long total = static_cast<long>(rows.size());
+    for (long done = 0; done < total; ++done) {
+        if (progress) progress(done, total);
         html += QStringLiteral("<tr>");
-        for (int column : columns)
-            html += Cell("td", model_->data(model_->index(static_cast<int>(row), column)).toString());
+        for (int column : columns) html += Cell("td", model_->data(model_->index(rows[done], column)).toString());
         html += QStringLiteral("</tr>\n");
+        file.Write(html.toStdString());
+        html.clear();
     }
     html += QStringLiteral("</tbody>\n</table>\n</body>\n</html>\n");
-    return html.toStdString();
+    file.Write(html.toStdString());
+    file.Commit([&] {
+        if (progress) progress(total, total);
+    });
+    if (progress) progress(total, total);
 }
 
-void DataGrid::ExportHtml(const std::string& path, bool selectedRows) const {
-    TextFile::Replace(path, HtmlTable(selectedRows));
-}
-
-void DataGrid::PrintTo(QPrinter& printer, const QString& header, bool selectedRows) const {
-    QTextDocument table;
-    table.setDefaultFont(font());
-    table.setHtml(QString::fromStdString(HtmlTable(selectedRows)));
-    QPainter painter(&printer);
-    if (!painter.isActive()) return;
-    // The page is laid out in the screen's units and scaled to the printer's.
-    const double scale = printer.resolution() / static_cast<double>(logicalDpiY());
-    const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-    const QSizeF size(page.width() / scale, page.height() / scale);
-    // The header's size in the screen's pixels, as the table's, so that both scale alike.
-    QFont bold = font();
-    bold.setBold(true);
-    bold.setPixelSize(QFontInfo(font()).pixelSize() + 2);
-    const double headerHeight = QFontMetricsF(bold).height() * 2;
-    const QSizeF body(size.width(), std::max(1.0, size.height() - headerHeight));
-    table.setPageSize(body);
-    for (int number = 0; number < table.pageCount(); ++number) {
-        if (number > 0) printer.newPage();
-        painter.save();
-        painter.scale(scale, scale);
-        painter.setFont(bold);
-        painter.drawText(QRectF(0, 0, size.width(), headerHeight), Qt::AlignHCenter | Qt::AlignTop, header);
-        painter.translate(0, headerHeight - number * body.height());
-        QAbstractTextDocumentLayout::PaintContext context;
-        context.clip = QRectF(0, number * body.height(), body.width(), body.height());
-        painter.setClipRect(context.clip);
-        table.documentLayout()->draw(&painter, context);
-        painter.restore();
-    }
-}
-
-void DataGrid::PrintPreview(const QString& header, bool landscape, bool selectedRows) const {
+void DataGrid::PrintPreview(const QString& header, bool landscape, bool selectedRows, const Progress& measuring,
+                            const Progress& printing) const {
+    model_->FetchAll();  // on paper, every row of a list read in pages
+    const QHeaderView& heading = *view_->horizontalHeader();
+    std::vector<GridPages::Column> columns;
+    for (int column : ShownColumns(heading))
+        columns.push_back({column, heading.sectionSize(column), model_->headerData(column, Qt::Horizontal).toString()});
+    GridPages pages(*model_, std::move(columns), OutputRows(selectedRows), font(), logicalDpiY(), header);
+    pages.printing = printing;
+    pages.Measure(measuring);
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setDocName(header);
-    Prompts::PrintPreview(
-        printer, [&](QPrinter& target) { PrintTo(target, header, selectedRows); }, header.toStdString());
+    Prompts::PrintPreview(printer, pages, header.toStdString());
 }

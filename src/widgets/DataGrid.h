@@ -15,7 +15,6 @@
 class ColumnFit;
 class QKeyEvent;
 class QLabel;
-class QPrinter;
 class QTableView;
 
 // The data-bound grid of the program's windows: a caption bar over a table of a recordset
@@ -108,15 +107,18 @@ public:
     // ---- Output: what the grid shows, on paper or as an HTML table --------------------------
     // The visible columns in the order shown, with their captions and widths, and every row or
     // only the selected ones (in the grid's order), each cell as it shows its value. The rows of
-    // a recordset read in pages are all read first (that failing raises).
-    std::string HtmlTable(bool selectedRows, const QString& title = {}) const;
-    // Writes HtmlTable in UTF-8 in place of the file at `path`, which never holds part of it.
-    void ExportHtml(const std::string& path, bool selectedRows) const;
-    // Draws the same table on the printer's pages: `header` in bold at the top of every page,
-    // the column captions again under it.
-    void PrintTo(QPrinter& printer, const QString& header, bool selectedRows) const;
-    // The print preview of PrintTo in this orientation, from which the keeper prints or not.
-    void PrintPreview(const QString& header, bool landscape, bool selectedRows) const;
+    // a recordset read in pages are all read first (that failing raises). `progress` is told of
+    // the rows written or measured and the pages printed as they go.
+    using Progress = std::function<void(long done, long total)>;
+    // Writes the table as an HTML file in UTF-8 in place of the file at `path`, row by row; the
+    // file takes the name only when whole.
+    void ExportHtml(const std::string& path, bool selectedRows, const Progress& progress = {}) const;
+    // The table on the printer's pages, `header` in bold at the top of every page and the column
+    // captions again under it: the print preview in this orientation, from which the keeper
+    // prints or not. The rows are measured before the preview (`measuring`), and drawn a page at
+    // a time (`printing`, as the pages are printed).
+    void PrintPreview(const QString& header, bool landscape, bool selectedRows, const Progress& measuring = {},
+                      const Progress& printing = {}) const;
 
 signals:
     void PostEvent(int message);
@@ -160,4 +162,6 @@ private:
     void ShowSelectionOnSelectors();
     void PutLayoutBack();
     QVariant ShownValue(int column, const Value& value) const;
+    // The rows of the output, places in the model in the grid's order; every one or the selected.
+    std::vector<int> OutputRows(bool selectedRows) const;
 };

@@ -13,8 +13,6 @@
 #include <QPageSetupDialog>
 #include <QPointer>
 #include <QPrintDialog>
-#include <QPrintPreviewDialog>
-#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QStringList>
@@ -27,6 +25,7 @@
 
 #include "widgets/BusyWindow.h"
 #include "widgets/DesignGeometry.h"
+#include "widgets/PagePreview.h"
 
 namespace {
 
@@ -349,18 +348,11 @@ bool DesktopPrintDialog(QPrinter& printer, const std::string& title) {
     return dialog.exec() == QDialog::Accepted;
 }
 
-// Opens at full size (100 percent), the pages drawn by `paint`.
-void DesktopPrintPreview(QPrinter& printer, const Prompts::PaintPages& paint, const std::string& title) {
-    QPrintPreviewDialog dialog(&printer, Owner());
-    Usable(dialog);
-    if (!title.empty()) dialog.setWindowTitle(QString::fromStdString(title));
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, [&paint](QPrinter* target) { paint(*target); });
-    if (auto* pages = dialog.findChild<QPrintPreviewWidget*>()) {
-        pages->setZoomMode(QPrintPreviewWidget::CustomZoom);
-        pages->setZoomFactor(1.0);
-    }
-    dialog.resize(1000, 750);
-    dialog.exec();
+// The preview closes before the pages are printed: the window that asked shows their progress.
+void DesktopPrintPreview(QPrinter& printer, Prompts::PrintPages& pages, const std::string& title) {
+    PagePreview preview(printer, pages, title, Owner());
+    Usable(preview);
+    if (preview.exec() == QDialog::Accepted) pages.Print(printer);
 }
 
 }  // namespace

@@ -171,7 +171,7 @@ TEST_F(ImportTest, TheProgramsOwnExportsAreRefused) {
     const std::string before = Register();
     for (const auto& [item, what] :
          {std::pair{form.mnuExportAnimalAllCSV, "details"}, {form.mnuExportMovementAllCSV, "movements"}}) {
-        prompts.ChooseFile(Path("export.csv"));
+        prompts.ChooseFile(Path("export.csv")).Answer(Prompts::OK);  // where it went and how many rows
         item->trigger();
         prompts.ChooseFile(Path("export.csv")).Answer(Prompts::OK);
         form.mnuImportAnimalFromFile->trigger();

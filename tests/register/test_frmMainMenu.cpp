@@ -403,14 +403,17 @@ TEST_F(MenuTest, PrintPreviewOpensWithinALaptopsScreen) {
     form.show();
     QApplication::setActiveWindow(&form);
     QRect preview;
-    QTimer::singleShot(0, [&] {
-        QCoreApplication::processEvents();
+    QTimer shown;  // the rows are measured first, the window painting meanwhile
+    QObject::connect(&shown, &QTimer::timeout, [&] {
         QWidget* dialog = QApplication::activeModalWidget();
-        ASSERT_NE(dialog, nullptr);
+        if (!dialog) return;
+        shown.stop();
+        QCoreApplication::processEvents();
         preview = dialog->frameGeometry();
         SaveScreenshot(*dialog, "print-preview-1366x768");
         dialog->close();
     });
+    shown.start(10);
     form.PrintGrid(*form.grdAnimals, "Animal details for all animals in the grid", 0, 2, false);
     EXPECT_TRUE(LaptopScreen()->availableGeometry().contains(preview));
 }
@@ -419,13 +422,13 @@ TEST_F(MenuTest, GridPrintsAndSavesWithoutTypeAndEIDColumnsAndGivesThemBack) {
     frmMain& form = Open();
     std::vector<std::string> previews;
     const std::string pdf = Path("grid.pdf");
-    Prompts::SetPrintPreview([&](QPrinter& printer, const Prompts::PaintPages& paint, const std::string& title) {
+    Prompts::SetPrintPreview([&](QPrinter& printer, Prompts::PrintPages& pages, const std::string& title) {
         previews.push_back(title);
         EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Landscape);
         EXPECT_FALSE(Shown("Type") || Shown("EID?"));
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(QString::fromStdString(pdf));
-        paint(printer);
+        pages.Print(printer);
     });
     prompts.Answer(Prompts::OK);
     form.PrintGrid(*form.grdAnimals, "Animal details for selected animals in the grid", 1, 2, false);

@@ -1,8 +1,15 @@
 // The main window's files: the three CSV exports of the selected animals, byte for byte, and
 // the two tag-bucket layouts read into tag-only rows.
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QLocale>
+#include <QTimer>
+
+#include <filesystem>
 
 #include "core/modEID.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/RegisterFixture.h"
 #include "platform/FileSystem.h"
 
@@ -44,6 +51,7 @@ TEST_F(TransferTest, SheepExportsKeepTheSelectionOrderAndTheLayoutByteForByte) {
     Open();
     Select({"UK0123456 00003", "ABC", "UK0123456 00005", "UK0123456 00001"});
 
+    prompts.AcceptAllOK();
     EXPECT_EQ(
         Export(&frmMain::ExportAnimalsCSV, false, "animals.csv"),
         "Tag Number,EID Number,Date of Birth,Gender,Breed,Location,Date of Last Move,Death Reason\r\n"
@@ -68,13 +76,16 @@ TEST_F(TransferTest, SheepExportsKeepTheSelectionOrderAndTheLayoutByteForByte) {
     EXPECT_EQ(Bytes(Path("changes.csv")),
               "Event Date,Old Tag,New Tag\r\n"
               "\"01/03/2024\",\"C\",\"ABC\"\r\n\"01/02/2024\",\"B\",\"C\"\r\n\"01/01/2024\",\"A\",\"B\"");
-    EXPECT_TRUE(prompts.Messages().empty());
+    // Each export that ends says where it wrote and how many rows.
+    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"3 rows were exported to " + Path("animals.csv"),
+                                                            "3 rows were exported to " + Path("moves.csv"),
+                                                            "3 rows were exported to " + Path("changes.csv")}));
 }
 
 TEST_F(TransferTest, ExportsWithoutRowsSelectionOrFolderWriteNoFile) {
     Open(1);
     Select({"UK123456 100001"});
-    EXPECT_EQ(Export(&frmMain::ExportMovementsCSV, false, "cattle.csv"),
+    EXPECT_EQ(Export(&frmMain::ExportMovementsCSV, false, "cattle.csv", true),
               "Movement Date,Tag Number,Movement,Moved To,Movement Details,EID Number (Hex),EID Number (Decimal)\r\n"
               "\"01/01/2024\",\"UK123456 100001\",\"Moved On\",\"Holding\",\"\",\"\",\"\"");
 
@@ -83,9 +94,10 @@ TEST_F(TransferTest, ExportsWithoutRowsSelectionOrFolderWriteNoFile) {
     EXPECT_EQ(Export(&frmMain::ExportMovementsCSV, false, "b.csv", true), "<no file>");
     prompts.ChooseFile(Path("c.csv")).Answer(Prompts::OK);
     Form().mnuExportTagChangesCSV_Click();
-    EXPECT_EQ(prompts.Messages(), (std::vector<std::string>{"There were no animals of your own selected.",
-                                                            "There were no animals selected.",
-                                                            "None of the selected animal had any tag changes."}));
+    EXPECT_EQ(prompts.Messages(),
+              (std::vector<std::string>{
+                  "1 row was exported to " + Path("cattle.csv"), "There were no animals of your own selected.",
+                  "There were no animals selected.", "None of the selected animal had any tag changes."}));
     EXPECT_EQ(Bytes(Path("c.csv")), "<no file>");
 
     // A folder that is not there: the logger's message, and no file.
@@ -100,6 +112,32 @@ TEST_F(TransferTest, ExportsWithoutRowsSelectionOrFolderWriteNoFile) {
     Form().ExportAnimalsCSV(false);
     EXPECT_EQ(prompts.shown().back().title, "Select Animals for Export");
     EXPECT_EQ(prompts.shown()[prompts.shown().size() - 2].kind, "SaveFile");
+}
+
+// While an export runs the window takes no input, shows the busy pointer and its progress, and
+// will not close; one cut short by a full disk leaves the earlier file as it was and nothing
+// beside it.
+TEST_F(TransferTest, AnExportKeepsTheWindowBusyAndOneCutShortLeavesTheEarlierFile) {
+    Open().show();
+    Select({"UK0123456 00003", "ABC", "UK0123456 00001"});
+    Write("moves.csv", "earlier");
+    const auto before = std::distance(std::filesystem::directory_iterator(home.root()), {});
+    bool busy = false;
+    QTimer::singleShot(0, [&] {
+        const QCursor* pointer = QApplication::overrideCursor();
+        busy = !Form().isEnabled() && pointer && pointer->shape() == Qt::WaitCursor &&
+               Form().lblProgress->text() == "Exporting Movements..." && Form().fraProgress->isVisible() &&
+               !Form().close();
+    });
+    {
+        FileSizeLimit full(200);
+        Export(&frmMain::ExportMovementsCSV, false, "moves.csv", true);
+    }
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(Form().isVisible() && Form().isEnabled() && !Form().fraProgress->isVisible());
+    EXPECT_NE(prompts.LastText().find("Cannot write " + Path("moves.csv")), std::string::npos) << prompts.LastText();
+    EXPECT_EQ(Bytes(Path("moves.csv")), "earlier");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(home.root()), {}), before);
 }
 
 TEST_F(TransferTest, AllflexBucketAddsEachTagOnceToItsOwnSpeciesAndCountsBadLines) {
