@@ -14,7 +14,6 @@
 
 #include "core/DefaultInstance.h"
 #include "core/JobGuard.h"
-#include "core/clsDatabase.h"
 #include "core/modMainWindowServices.h"
 #include "corewindows/clsCommonDialog.h"
 #include "platform/Recordset.h"
@@ -112,7 +111,6 @@ public:
 
     // ---- Species set-up and captions --------------------------------------------------------
     void InitialiseForSpecies();
-    void DatabaseWork(const std::string& caption, const std::function<void(const clsDatabase::Steps&)>& work);
     void DataReplaced() override { InitialiseForSpecies(); }
     void SetCaption();
     void GetCorrectCount();

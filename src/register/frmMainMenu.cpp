@@ -2,11 +2,8 @@
 // number items are shown or hidden with the species and country.
 #include <QAction>
 #include <QCoreApplication>
-#include <QFrame>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProgressBar>
-#include <QScopeGuard>
 
 #include <tuple>
 #include <utility>
@@ -21,8 +18,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Prompts.h"
 #include "platform/Text.h"
+#include "register/LongWork.h"
 #include "register/frmMain.h"
-#include "widgets/BusyWindow.h"
 
 namespace {
 
@@ -214,19 +211,6 @@ void frmMain::mnuExit_Click() {
 
 // ---- Backups and restores ---------------------------------------------------------------------
 
-// The gateway's long work, with the window disabled and drawing itself meanwhile (BusyWindow), its
-// progress frame counting the steps the work tells.
-void frmMain::DatabaseWork(const std::string& caption, const std::function<void(const clsDatabase::Steps&)>& work) {
-    const auto hide = qScopeGuard([this] { fraProgress->hide(); });
-    BusyWindow busy(this);
-    InitialiseProgressbar(1, caption);
-    work([this](int done, int of) {
-        pbrProgress->setRange(0, of);
-        pbrProgress->setValue(done);
-        BusyWindow::Turn();
-    });
-}
-
 void frmMain::mnuBackupLocal_Click() {
     Trap("mnuBackupLocal_Click", kObject, [&] {
         const std::string path = SaveFileName("Backup your data", kDatabaseFilter);
@@ -235,8 +219,10 @@ void frmMain::mnuBackupLocal_Click() {
         const bool earlier = FileSystem::Exists(path);
         bool noRoom = false;
         bool backedUp = false;
-        DatabaseWork("Backing up your data",
-                     [&](const clsDatabase::Steps& steps) { backedUp = Database().Backup(path, &noRoom, steps); });
+        {
+            LongWork busy(*this, "Backing up your data", 0);
+            backedUp = Database().Backup(path, &noRoom, [&busy](int done, int of) { busy.Progress(done, of); });
+        }
         if (backedUp)
             Prompts::MsgBox("Your data was backed up successfully to " + path, Prompts::OKOnly, "Backed up OK");
         else if (noRoom)
@@ -263,10 +249,11 @@ void frmMain::mnuRestoreLocal_Click() {
         SaveNote();
         clsDatabase::RestoreReport report;
         int restored = 2;
-        DatabaseWork("Restoring your data", [&](const clsDatabase::Steps& steps) {
-            restored = Database().Restore(path, &report, steps);
+        {
+            LongWork busy(*this, "Restoring your data", 0);
+            restored = Database().Restore(path, &report, [&busy](int done, int of) { busy.Progress(done, of); });
             if (restored == 0) InitialiseForSpecies();
-        });
+        }
         if (restored != 0) {
             if (restored == 1 && !report.refusal.empty())
                 Prompts::MsgBox(
