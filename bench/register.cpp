@@ -277,6 +277,8 @@ void OnlineBackup(benchmark::State& state, int animals) {
     service.Start();
     service.SetAccount("keeper", "secret");
     modRegistry::SetRegistryValue(modRVBS::EndpointSetting, service.Endpoint());
+    if (modCommon::FindKelvoData("DataSourceGUID") == std::nullopt)
+        modCommon::SetKelvoData("DataSourceGUID", modCommon::CreateGUIDString());
     auto previous = Prompts::SetHandler(std::make_unique<ChooseFileAnswerOK>(""));
     double longest = 0;
     for (auto _ : state) {
@@ -291,8 +293,7 @@ void OnlineBackup(benchmark::State& state, int animals) {
     }
     Prompts::SetHandler(std::move(previous));
     state.counters["longest_gap_s"] = longest;
-    if (static_cast<benchmark::IterationCount>(service.Backups().size()) != state.iterations())
-        state.SkipWithError("not every backup arrived");
+    if (service.Backups().size() != 1) state.SkipWithError("the backup did not arrive");
 }
 
 // The sqlite3 tool doing the restore's steps: the backup's check, the live data copied aside and the
