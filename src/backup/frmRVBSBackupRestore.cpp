@@ -238,8 +238,8 @@ void frmRVBSBackupRestore::Backup() {
             return;
         }
 
-        std::string bytes = FileSystem::ReadAll(zipPath);
-        long long length = static_cast<long long>(bytes.size());
+        // Each piece is read as it is sent: the zip of a large register is never held whole.
+        long long length = FileSystem::Size(zipPath);
         long long pieceSize = BackupPieceSize(length);
         long total = static_cast<long>(length / pieceSize + (length % pieceSize ? 1 : 0));
         ProgressBar1->setRange(0, total);
@@ -247,7 +247,8 @@ void frmRVBSBackupRestore::Backup() {
         std::string error;
         for (long messageNo = 1; messageNo <= total && error.empty(); ++messageNo) {
             long long from = (messageNo - 1) * pieceSize;
-            modRVBS::Bytes piece(bytes.begin() + from, bytes.begin() + std::min(length, from + pieceSize));
+            const std::string read = FileSystem::ReadPart(zipPath, from, std::min(length, from + pieceSize) - from);
+            modRVBS::Bytes piece(read.begin(), read.end());
             error = modRVBS::SendBackupChunk(trackingID, dataSourceGUID, description, messageNo, total, piece);
             ProgressBar1->setValue(messageNo);
         }

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -104,6 +105,17 @@ std::string ReadAll(const std::string& path) {
     std::ostringstream out;
     out << in.rdbuf();
     return out.str();
+}
+
+std::string ReadPart(const std::string& path, long long offset, long long size) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw RuntimeError(ErrorNumber::FileNotFound, "File not found: " + path);
+    std::string part(static_cast<std::size_t>(std::max(0LL, size)), '\0');
+    in.seekg(offset);
+    in.read(part.data(), static_cast<std::streamsize>(part.size()));
+    if (in.bad()) throw RuntimeError(ErrorNumber::PathNotFound, "Cannot read " + path);
+    part.resize(static_cast<std::size_t>(std::max<std::streamsize>(0, in.gcount())));
+    return part;
 }
 
 void WriteAll(const std::string& path, const std::string& bytes) { Writer(path).Write(bytes.data(), bytes.size()); }

@@ -28,6 +28,9 @@ bool Remove(const std::string& path);
 bool SameFile(const std::string& a, const std::string& b);
 long long Size(const std::string& path);
 std::string ReadAll(const std::string& path);
+// At most `size` bytes of the file from `offset`: a large file sent a piece at a time is never held
+// whole.
+std::string ReadPart(const std::string& path, long long offset, long long size);
 // Writes the file whole (made anew or emptied first), as a Writer does.
 void WriteAll(const std::string& path, const std::string& bytes);
 // Appends text, creating the file when missing, and waits until it is on the disk; returns

@@ -14,6 +14,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -189,6 +190,10 @@ void ExtractOne(zip_t* za, const Planned& entry, const ExtractOptions& options, 
 // entries already compressed, which it copies as they are.
 struct Deflated {
     FILE* stream = nullptr;
+    // Told of each megabyte the archive takes of it: the archive is written after the file was
+    // deflated, and a large one takes a while.
+    std::function<void()> taken;
+    zip_uint64_t takenSinceTold = 0;
     zip_uint64_t size = 0;
     zip_uint64_t packed = 0;
     zip_uint32_t crc = 0;
@@ -373,6 +378,10 @@ zip_int64_t ServeDeflated(void* state, void* data, zip_uint64_t length, zip_sour
                 zip_error_set(&d->error, ZIP_ER_READ, errno);
                 return -1;
             }
+            if ((d->takenSinceTold += n) >= (1u << 20) && d->taken) {
+                d->takenSinceTold = 0;
+                d->taken();
+            }
             return static_cast<zip_int64_t>(n);
         }
         case ZIP_SOURCE_CLOSE: return 0;
@@ -440,6 +449,7 @@ void Add(const std::string& archive, const std::vector<FileToAdd>& files, const 
             Report(options.progress, total > 0 ? std::min(done / total, 1.0) : 1.0);
             if (options.cancel && options.cancel(file.path)) throw Cancelled();
         });
+        deflated->taken = [&] { Report(options.progress, 1.0); };
         zip_error_t error;
         zip_error_init(&error);
         zip_source_t* source = zip_source_function_create(ServeDeflated, deflated.get(), &error);

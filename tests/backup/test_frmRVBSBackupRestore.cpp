@@ -203,21 +203,26 @@ TEST_F(BackupWindowTest, ABackupThatMeetsAFullDiskSendsNothingAndLeavesNoScratch
     EXPECT_FALSE(w->isVisible());
 }
 
-// Damage that came from outside while the window was open: nothing is zipped or sent, and the
-// keeper reads why, once.
-TEST_F(BackupWindowTest, ADamagedRegisterIsSentNowhere) {
+// Damage that came from outside while the window was open, in each of the ways a disk or another
+// program's crash leaves it: nothing is zipped or sent, and the keeper reads why, once.
+class DamagedOnlineBackup : public BackupWindowTest, public ::testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(InteriorCellLeafBytesIndexPage, DamagedOnlineBackup, ::testing::Values(0, 1, 2));
+
+TEST_P(DamagedOnlineBackup, IsSentNowhere) {
     DatabaseBuilder::AddFlock(modCommon::Database().GetConnection(), 3000);
     ASSERT_EQ(modCommon::Database().WaitForWholeCheck(), WholeCheck::Answer::Sound);
-    DatabaseBuilder::ScrambleLeafPage(home.DatabasePath(), "LocationLink");
+    const std::string live = home.DatabasePath();
+    if (GetParam() == 0) DatabaseBuilder::DropInteriorCell(live, "Animals");
+    if (GetParam() == 1) DatabaseBuilder::ScrambleLeafPage(live, "LocationLink");
+    if (GetParam() == 2) DatabaseBuilder::ZeroIndexPage(live, "LocationLinkAnimalLocation");
     auto w = Open(false);
     prompts.Answer(Prompts::No);
     EXPECT_THROW(w->cmdContinue_Click(), Program::Ended);
     ASSERT_EQ(prompts.Messages().size(), 1u);
-    EXPECT_EQ(
-        prompts.LastText().rfind("Your data has not been sent to the RVBS, as your Kelvo database is damaged:\r\n" +
-                                     home.DatabasePath() + "\r\n",
-                                 0),
-        0u);
+    EXPECT_EQ(prompts.LastText().rfind(
+                  "Your data has not been sent to the RVBS, as your Kelvo database is damaged:\r\n" + live + "\r\n", 0),
+              0u);
     EXPECT_EQ(fake->Requests().size(), 0u);
     EXPECT_EQ(FolderNames(home.DataFolder()), (std::vector<std::string>{"Kelvo.mdb", "KelvoErrorLog.txt"}));
     w->close();

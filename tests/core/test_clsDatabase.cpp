@@ -535,18 +535,7 @@ TEST_P(DamagedRegister, ABackupNeverReplacesAGoodOneWithIt) {
 
 // The damage found while the keeper looks at the window: the restore road of a file that would not
 // open, taken once the event loop has its turn; the damaged file is kept whole beside the data.
-TEST(DamagedRegisterRestore, TheOfferBringsBackTheGoodBackupAndKeepsTheDamagedFile) {
-    TempHome home;
-    FileSystem::CreateDirectories(home.DataFolder());
-    const std::string good = home.root() + "/good.mdb";
-    DatabaseBuilder::CreateAtVersion(home.DatabasePath(), "1.0.4");
-    ASSERT_TRUE(modCommon::VersionCheck());
-    DatabaseBuilder::AddFlock(modCommon::Database().GetConnection(), 3000);
-    ASSERT_TRUE(modCommon::Database().Backup(good));
-    modCommon::ReleaseDatabase();
-    DatabaseBuilder::DropInteriorCell(home.DatabasePath(), "Animals");
-    const std::string damaged = FileSystem::ReadAll(home.DatabasePath());
-
+TEST_P(DamagedRegister, TheOfferBringsBackTheGoodBackupAndKeepsTheDamagedFile) {
     ScriptedPrompts prompts;
     prompts.Answer(Prompts::Yes).Answer(Prompts::Yes).ChooseFile(good).Answer(Prompts::OK);
     modCommon::Database();
@@ -560,7 +549,7 @@ TEST(DamagedRegisterRestore, TheOfferBringsBackTheGoodBackupAndKeepsTheDamagedFi
     ASSERT_EQ(home.KeptCopies().size(), 1u);
     EXPECT_TRUE(FileSystem::ReadAll(home.KeptCopies()[0]) == damaged);
     const std::string log = FileSystem::ReadAll(home.DataFolder() + "/KelvoErrorLog.txt");
-    EXPECT_NE(log.find("\tdatabase disk image is malformed: Page "), std::string::npos) << log;
+    EXPECT_NE(log.find("\tdatabase disk image is malformed: "), std::string::npos) << log;
     EXPECT_NE(log.find("in procedure Class_Initialize in clsDatabase\r\n"), std::string::npos) << log;
-    EXPECT_EQ(Split(log, "\r\n").size(), 2u) << log;
+    EXPECT_EQ(DamageLogged(), 1);
 }
