@@ -3,14 +3,9 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <exception>
-#include <future>
-#include <iterator>
-#include <system_error>
-#include <thread>
 
 #include "platform/FileSystem.h"
 #include "platform/Program.h"
@@ -118,70 +113,18 @@ void CallFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     }
 }
 
-// ---- Turns for the thread's other duties ----------------------------------------------------------
-
 // How many of SQLite's virtual-machine steps go between two looks at the clock: a few
 // hundredths of a millisecond of work, so that a turn comes close to when it is due at no cost
 // worth measuring.
 constexpr int kStepsBetweenLooks = 1000;
 
-// The thread's own: the innermost Yielding, whether a turn is under way, and a failure of one
-// that is still to be raised.
-thread_local Connection::Yielding* tInnermost = nullptr;
-thread_local bool tTurning = false;
-thread_local std::exception_ptr tTurnFailed;
-
 }  // namespace
-
-Connection::Yielding::Yielding(std::chrono::milliseconds interval, std::function<void()> turn)
-    : interval_(interval), turn_(std::move(turn)), last_(std::chrono::steady_clock::now()), outer_(tInnermost) {
-    tInnermost = this;
-}
-
-Connection::Yielding::~Yielding() { tInnermost = outer_; }
-
-bool Connection::Yielding::Turning() { return tTurning; }
-
-void Connection::Yielding::Aside(const std::function<void()>& work) {
-    if (!tInnermost) return work();
-    std::future<void> done = std::async(std::launch::async, work);
-    while (done.wait_for(std::chrono::milliseconds(2)) != std::future_status::ready) TurnIfDue();
-    done.get();
-}
-
-void Connection::Yielding::TurnIfDue() {
-    Yielding* yielding = tInnermost;
-    if (!yielding || tTurning || tTurnFailed) return;
-    if (std::chrono::steady_clock::now() - yielding->last_ < yielding->interval_) return;
-    struct Turn {
-        Turn() { tTurning = true; }
-        ~Turn() { tTurning = false; }
-    } turning;
-    yielding->turn_();
-    yielding->last_ = std::chrono::steady_clock::now();
-}
-
-bool Connection::Yielding::TurnFromSqlite() noexcept {
-    try {
-        TurnIfDue();
-    } catch (...) {
-        tTurnFailed = std::current_exception();
-    }
-    return !tTurnFailed;
-}
-
-void Connection::Yielding::RaiseKeptFailure() {
-    if (!tTurnFailed) return;
-    std::exception_ptr failed = tTurnFailed;
-    tTurnFailed = nullptr;
-    std::rethrow_exception(failed);
-}
 
 // SQLite asks every so many steps of any statement; a failed turn ends the statement.
 int Connection::Progress(void*) { return Yielding::TurnFromSqlite() ? 0 : 1; }
 
 void Connection::Ready() const {
-    if (tTurning)
+    if (Yielding::Turning())
         throw RuntimeError(ErrorNumber::DatabaseFailure,
                            "A database statement was begun while another was under way on the same thread.");
     Yielding::RaiseKeptFailure();
@@ -249,7 +192,7 @@ void Connection::Interrupt() {
 }
 
 void Connection::Open(const std::string& path, bool create, bool readOnly) {
-    if (tTurning)
+    if (Yielding::Turning())
         throw RuntimeError(ErrorNumber::DatabaseFailure,
                            "A database was opened while a statement was under way on the same thread.");
     Close();
@@ -257,7 +200,7 @@ void Connection::Open(const std::string& path, bool create, bool readOnly) {
     int flags = (readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE) | SQLITE_OPEN_NOMUTEX |
                 (create ? SQLITE_OPEN_CREATE : 0);
     sqlite3* db = nullptr;
-    const YieldingFiles::Turns turns{[] { Yielding::TurnFromSqlite(); }, [] { return tInnermost != nullptr; }};
+    const YieldingFiles::Turns turns{[] { Yielding::TurnFromSqlite(); }, [] { return Yielding::Active(); }};
     int rc = sqlite3_open_v2(path.c_str(), &db, flags, YieldingFiles::VfsName(turns));
     if (rc != SQLITE_OK) {
         std::string message = db ? sqlite3_errmsg(db) : "out of memory";
@@ -482,7 +425,7 @@ void Connection::SetCacheSize(long long size) { ExecuteQuietly("PRAGMA cache_siz
 
 // Without a turn first, whose failure it would have to raise or lose.
 void Connection::ExecuteQuietly(const std::string& sql) noexcept {
-    if (db_ && !tTurning) sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+    if (db_ && !Yielding::Turning()) sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
 }
 
 void Connection::SetKeyTable(const std::string& table, const std::string& column, const std::vector<long long>& keys) {
@@ -616,111 +559,4 @@ void Connection::RegisterFunction(const std::string& name, int argCount, Functio
         }
     registered_.push_back({name, argCount, function.get(), oncePerStatement});
     functions_.push_back(std::move(function));
-}
-
-// ---- Reading in parts --------------------------------------------------------------------------
-
-// Readers as many as the parts, each in a read transaction that holds its lock. A reader waits for
-// no lock: while one of them holds its own, a program that has begun to commit waits for it, so
-// waiting would only hold both up; the caller then reads here. Every function registered here is
-// one answer a statement (Now), asked here once and given to the readers as that answer.
-bool Connection::OpenReaders(std::size_t count) {
-    for (const Registered& registered : registered_)
-        if (!registered.oncePerStatement || registered.argCount != 0) return false;
-    std::vector<Value> answers;
-    std::size_t locked = 0;
-    try {
-        for (const Registered& registered : registered_) answers.push_back((*registered.function)({}));
-        while (readers_.size() < count) {
-            auto reader = std::make_unique<Connection>();
-            reader->Open(path_, false, true);
-            readers_.push_back(std::move(reader));
-        }
-        for (; locked < count; ++locked) {
-            Connection& reader = *readers_[locked];
-            reader.SetBusyTimeout(0);
-            for (std::size_t f = 0; f < registered_.size(); ++f)
-                reader.RegisterFunction(
-                    registered_[f].name, 0, [answer = answers[f]](const std::vector<Value>&) { return answer; }, true);
-            reader.Execute("BEGIN");
-            reader.Execute("SELECT count(*) FROM sqlite_master");  // takes the read lock
-        }
-        return true;
-    } catch (const std::exception&) {
-        EndReading(locked + 1);
-        return false;
-    }
-}
-
-void Connection::EndReading(std::size_t count) {
-    for (std::size_t i = 0; i < count && i < readers_.size(); ++i) {
-        try {
-            if (readers_[i]->InTransaction()) readers_[i]->Execute("COMMIT");
-        } catch (const std::exception&) {
-            readers_[i].reset();  // opened afresh the next time
-        }
-    }
-    readers_.erase(std::remove(readers_.begin(), readers_.end(), nullptr), readers_.end());
-}
-
-Recordset Connection::QueryInParts(const std::string& whole, const std::vector<std::string>& parts) {
-    Ready();
-    if (parts.size() < 2 || InTransaction() || path_.empty() || path_ == ":memory:" || !OpenReaders(parts.size()))
-        return Query(whole);
-    std::vector<Recordset> read(parts.size());
-    std::vector<std::exception_ptr> failed(parts.size());
-    std::atomic<std::size_t> unread{parts.size()};
-    {
-        std::vector<std::thread> threads;
-        for (std::size_t i = 0; i < parts.size(); ++i) {
-            const auto part = [&, i] {
-                try {
-                    read[i] = readers_[i]->Query(parts[i]);
-                } catch (...) {
-                    failed[i] = std::current_exception();
-                }
-                --unread;
-            };
-            try {
-                // This thread reads the last part; with no thread to be had, any other too.
-                if (i + 1 < parts.size()) threads.emplace_back(part);
-                else part();
-            } catch (const std::system_error&) {
-                part();
-            }
-        }
-        // The parts of the other threads are waited for with the turns this thread owes.
-        while (unread > 0 && tInnermost) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            Yielding::TurnFromSqlite();
-        }
-        for (std::thread& thread : threads) thread.join();
-    }
-    EndReading(parts.size());
-    Yielding::RaiseKeptFailure();
-    // A part the database failed runs again as the whole; anything else (a turn's failure) raises.
-    for (const std::exception_ptr& failure : failed) {
-        if (!failure) continue;
-        try {
-            std::rethrow_exception(failure);
-        } catch (const RuntimeError&) {
-            return Query(whole);
-        }
-    }
-    // One recordset of the parts' rows, as the whole query's: written back through this connection.
-    Recordset rows = std::move(read[0]);
-    auto& table = *rows.table_;
-    std::size_t count = table.rows.size();
-    for (std::size_t i = 1; i < read.size(); ++i) count += read[i].table_->rows.size();
-    table.rows.reserve(count);
-    for (std::size_t i = 1; i < read.size(); ++i) {
-        Yielding::TurnIfDue();
-        auto& more = read[i].table_->rows;
-        std::move(more.begin(), more.end(), std::back_inserter(table.rows));
-        more.clear();
-    }
-    table.connection = self_;
-    table.sql = whole;
-    rows.Open();
-    return rows;
 }

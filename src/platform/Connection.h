@@ -137,6 +137,8 @@ public:
         static void TurnIfDue();
         // Whether this thread is inside a turn.
         static bool Turning();
+        // Whether this thread wants its turns (a Yielding lives).
+        static bool Active();
         // Runs `work` (which uses no connection) on another thread while this one takes its turns, where
         // it wants them; else here. What `work` raises is raised here.
         static void Aside(const std::function<void()>& work);
